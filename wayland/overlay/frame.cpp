@@ -1,0 +1,207 @@
+// The layer surfaces' frames: shared-memory buffers, the flies drawn in buffer pixels at the
+// output's scale (sharp, not a scaled-up picture), damage of the old and new boxes only, and one
+// commit per frame callback.
+#include "frame.h"
+
+#include "fly_image.h"
+#include "overlay_window.h"
+#include "viewporter-client-protocol.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+// Two let the compositor show one while the other is drawn; a third only while it holds two.
+static const size_t MAX_BUFFERS = 3;
+
+static void on_release(void* data, wl_buffer*)
+{
+    static_cast<ShmBuffer*>(data)->busy = false;
+}
+
+static const wl_buffer_listener BUFFER_LISTENER = {on_release};
+
+static void destroy_buffer(ShmBuffer* b)
+{
+    if (b->cairo != nullptr)
+        cairo_surface_destroy(b->cairo);
+    if (b->buffer != nullptr)
+        wl_buffer_destroy(b->buffer);
+    if (b->pixels != nullptr)
+        munmap(b->pixels, static_cast<size_t>(b->stride) * static_cast<size_t>(b->height));
+    delete b;
+}
+
+// A transparent buffer of width x height pixels; null when memory or the compositor refuses.
+static ShmBuffer* create_buffer(int width, int height)
+{
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    if (stride <= 0 || static_cast<long long>(stride) * height > INT_MAX)
+        return nullptr;
+    const size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(height);
+    const int fd = memfd_create("buzzel-frame", MFD_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    if (ftruncate(fd, static_cast<off_t>(bytes)) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    void* pixels = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (pixels == MAP_FAILED) {
+        close(fd);
+        return nullptr;
+    }
+    ShmBuffer* b = new ShmBuffer{};
+    b->pixels = static_cast<unsigned char*>(pixels);
+    b->width = width;
+    b->height = height;
+    b->stride = stride;
+    // The pool is needed only to make the buffer, which keeps the memory.
+    wl_shm_pool* pool = wl_shm_create_pool(g_shm, fd, static_cast<int32_t>(bytes));
+    b->buffer = wl_shm_pool_create_buffer(pool, 0, width, height, stride, WL_SHM_FORMAT_ARGB8888);
+    wl_shm_pool_destroy(pool);
+    close(fd);
+    wl_buffer_add_listener(b->buffer, &BUFFER_LISTENER, b);
+    b->cairo = cairo_image_surface_create_for_data(b->pixels, CAIRO_FORMAT_ARGB32, width, height, stride);
+    if (cairo_surface_status(b->cairo) != CAIRO_STATUS_SUCCESS) {
+        destroy_buffer(b);
+        return nullptr;
+    }
+    return b;
+}
+
+void release_surface_frame(SurfaceFrame* frame)
+{
+    for (ShmBuffer* b : frame->buffers)
+        destroy_buffer(b);
+    frame->buffers.clear();
+    frame->shown.clear();
+    if (frame->callback != nullptr)
+        wl_callback_destroy(frame->callback);
+    frame->callback = nullptr;
+}
+
+static void on_frame_done(void* data, wl_callback* callback, uint32_t)
+{
+    SurfaceFrame* frame = static_cast<SurfaceFrame*>(data);
+    wl_callback_destroy(callback);
+    frame->callback = nullptr;
+}
+
+static const wl_callback_listener FRAME_LISTENER = {on_frame_done};
+
+// Buffer pixels per logical pixel: the preferred fractional scale where the surface has a
+// viewport for it, else the output's integer scale.
+static double surface_scale(const WaylandOutput* out)
+{
+    if (out->viewport != nullptr && out->scale120 > 0)
+        return out->scale120 / 120.0;
+    return out->scale;
+}
+
+// A logical length in buffer pixels, rounded half up as the compositor rounds it.
+static int buffer_length(int logical, const WaylandOutput* out)
+{
+    if (out->viewport != nullptr && out->scale120 > 0)
+        return static_cast<int>((static_cast<long long>(logical) * out->scale120 + 60) / 120);
+    return logical * out->scale;
+}
+
+// A buffer released by the compositor, of the surface's current size; the buffers are made
+// again, and everything damaged, when the size or the scale changed.
+static ShmBuffer* free_buffer(WaylandOutput* out, int width, int height)
+{
+    SurfaceFrame* frame = &out->frame;
+    if (!frame->buffers.empty() && (frame->buffers[0]->width != width || frame->buffers[0]->height != height)) {
+        for (ShmBuffer* b : frame->buffers)
+            destroy_buffer(b);
+        frame->buffers.clear();
+        frame->shown.clear();
+        frame->fresh = true;
+    }
+    for (ShmBuffer* b : frame->buffers)
+        if (!b->busy)
+            return b;
+    if (frame->buffers.size() >= MAX_BUFFERS)
+        return nullptr;
+    ShmBuffer* b = create_buffer(width, height);
+    if (b != nullptr)
+        frame->buffers.push_back(b);
+    return b;
+}
+
+static void clear_rect(ShmBuffer* b, const PixelRect& r)
+{
+    for (int y = r.y; y < r.y + r.h; ++y)
+        std::memset(b->pixels + static_cast<long>(y) * b->stride + 4L * r.x, 0, 4 * static_cast<size_t>(r.w));
+}
+
+// Draws the flies into b as the output shows them and records their boxes in b->drawn.
+static void draw_flies(ShmBuffer* b, const WaylandOutput* out, const Fly* swarm, int count,
+                       cairo_surface_t* image)
+{
+    for (const PixelRect& r : b->drawn)
+        clear_rect(b, r);
+    b->drawn.clear();
+    const double scale = surface_scale(out);
+    cairo_t* cr = cairo_create(b->cairo);
+    for (int i = 0; i < count; ++i) {
+        const Fly& fly = swarm[i];
+        // The fly is placed and drawn in buffer pixels at its scaled size, so its sprite is
+        // made at that size rather than magnified.
+        const int size = static_cast<int>(std::lround(fly.size * scale));
+        const FramePointF logical = to_frame(fly.x, fly.y, out->x, out->y);
+        const FlyPlacement place = place_fly_image(static_cast<float>(logical.x * scale),
+                                                   static_cast<float>(logical.y * scale), fly.drawAngle, size);
+        if (clip_rect(fly_bounds(place, size), b->width, b->height).w <= 0)
+            continue;
+        const PixelRect box = clip_rect(draw_fly_image(cr, image, place, size), b->width, b->height);
+        if (box.w > 0)
+            b->drawn.push_back(box);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(b->cairo);
+}
+
+static void present_output(WaylandOutput* out, const Fly* swarm, int count, cairo_surface_t* image)
+{
+    SurfaceFrame* frame = &out->frame;
+    if (out->surface == nullptr || !out->configured || frame->callback != nullptr)
+        return;
+    const int width = buffer_length(out->surfaceWidth, out), height = buffer_length(out->surfaceHeight, out);
+    if (width <= 0 || height <= 0)
+        return;
+    ShmBuffer* b = free_buffer(out, width, height);
+    if (b == nullptr)
+        return; // the compositor still holds every buffer: this surface skips a frame
+    draw_flies(b, out, swarm, count, image);
+    if (!frame->fresh && b->drawn.empty() && frame->shown.empty())
+        return; // no fly on this output, before or now: nothing to commit
+    if (frame->fresh) {
+        wl_surface_damage_buffer(out->surface, 0, 0, width, height);
+    } else {
+        for (const PixelRect& r : frame->shown)
+            wl_surface_damage_buffer(out->surface, r.x, r.y, r.w, r.h);
+        for (const PixelRect& r : b->drawn)
+            wl_surface_damage_buffer(out->surface, r.x, r.y, r.w, r.h);
+    }
+    if (out->viewport == nullptr)
+        wl_surface_set_buffer_scale(out->surface, out->scale);
+    wl_surface_attach(out->surface, b->buffer, 0, 0);
+    frame->callback = wl_surface_frame(out->surface);
+    wl_callback_add_listener(frame->callback, &FRAME_LISTENER, frame);
+    wl_surface_commit(out->surface);
+    b->busy = true;
+    frame->shown = b->drawn;
+    frame->fresh = false;
+}
+
+void wayland_frame_update(const Fly* swarm, int count, cairo_surface_t* image)
+{
+    for (WaylandOutput* out : g_outputs)
+        present_output(out, swarm, count, image);
+    wl_display_flush(g_wlDisplay);
+}
