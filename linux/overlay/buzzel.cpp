@@ -1,5 +1,6 @@
-// The Linux program's entry: the X11 side of the run (run_overlay). A failed start is told on
-// stderr and in the start log, and ends with exit code 1.
+// The Linux program's entry: the run (run_overlay) over the display path chosen at start-up,
+// Wayland or X11. A failed start is told on stderr and in the start log, and ends with exit code 1.
+#include "display_path.h"
 #include "fly_image.h"
 #include "frame.h"
 #include "frame_loop.h"
@@ -8,12 +9,14 @@
 #include "narrow_args.h"
 #include "overlay_run.h"
 #include "overlay_window.h"
+#include "wayland/overlay/wayland_path.h"
 
 #include <cstdio>
 
 static int g_argc = 0;                     // the program's arguments, as main received them
 static const char* const* g_argv = nullptr;
 static cairo_surface_t* g_flyImage = nullptr; // the fly image once loaded
+static DisplayPath g_path = DISPLAY_PATH_X11; // the display path open_platform chose
 
 // The command line as a shell would type it back.
 static const char* command_line()
@@ -34,6 +37,9 @@ static bool open_platform(char* why, size_t capacity)
         std::snprintf(why, capacity, "cannot catch SIGINT and SIGTERM");
         return false;
     }
+    g_path = choose_display_path(why, capacity);
+    if (g_path != DISPLAY_PATH_X11)
+        return g_path == DISPLAY_PATH_WAYLAND;
     if (!open_display()) {
         const char* name = display_name();
         if (name[0] == '\0')
@@ -62,22 +68,33 @@ static void read_settings()
     parse_narrow_command_line(g_argc, g_argv);
 }
 
+static VirtualScreen read_screen()
+{
+    return g_path == DISPLAY_PATH_WAYLAND ? read_wayland_geometry() : read_root_geometry();
+}
+
 static bool create_window(const VirtualScreen& screen)
 {
+    if (g_path == DISPLAY_PATH_WAYLAND)
+        return create_wayland_surfaces();
     return create_overlay_window(screen) && frame_create();
 }
 
 static int run_loop()
 {
-    run_frame_loop(g_flyImage);
+    run_frame_loop(g_path == DISPLAY_PATH_WAYLAND ? WAYLAND_FRAME_LOOP : X11_FRAME_LOOP, g_flyImage);
     return 0;
 }
 
 // The frame goes before the display it was made on; the flies vanish with the window.
 static void close_platform()
 {
-    frame_destroy();
-    close_display();
+    if (g_path == DISPLAY_PATH_WAYLAND) {
+        wayland_disconnect();
+    } else {
+        frame_destroy();
+        close_display();
+    }
     release_fly_image(g_flyImage);
     g_flyImage = nullptr;
 }
@@ -93,7 +110,7 @@ int main(int argc, char** argv)
     shell.tell_user = tell_user;
     shell.open_platform = open_platform;
     shell.load_image = load_image;
-    shell.read_screen = read_root_geometry;
+    shell.read_screen = read_screen;
     shell.read_settings = read_settings;
     shell.create_window = create_window;
     shell.windowFailure = "cannot create the overlay window";

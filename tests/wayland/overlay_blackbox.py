@@ -404,7 +404,8 @@ def case_display(session, variant):
             tree = subprocess.run(["xwininfo", "-root", "-children"], env=env, capture_output=True).stdout.decode()
             return '"Buzzel": ("buzzel" "Buzzel")' in tree or proc.poll() is not None
         wait_until("the X11 overlay window", x11_window, 15)
-        check(proc.poll() is None, "buzzel ended: %r" % (finish(proc, 5),))
+        if proc.poll() is not None:
+            raise Failure("buzzel ended: %r" % (finish(proc, 5),))
         end_run(proc)
         return
     code, err = finish(session.buzzel(["-n", "2"], env=env), 30)

@@ -5,6 +5,7 @@
 
 #include "fly_image.h"
 #include "overlay_window.h"
+#include "settings.h"
 #include "viewporter-client-protocol.h"
 
 #include <sys/mman.h>
@@ -205,3 +206,15 @@ void wayland_frame_update(const Fly* swarm, int count, cairo_surface_t* image)
         present_output(out, swarm, count, image);
     wl_display_flush(g_wlDisplay);
 }
+
+static VirtualScreen wayland_screen()
+{
+    return g_outputBounds;
+}
+
+static void wayland_present(cairo_surface_t* image)
+{
+    wayland_frame_update(flies, g_flyCount, image);
+}
+
+const FrameLoopShell WAYLAND_FRAME_LOOP = {wait_wayland_events, wayland_screen, wayland_present};

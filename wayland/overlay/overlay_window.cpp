@@ -19,6 +19,7 @@ wl_display* g_wlDisplay = nullptr;
 wl_compositor* g_compositor = nullptr;
 wl_shm* g_shm = nullptr;
 std::vector<WaylandOutput*> g_outputs;
+VirtualScreen g_outputBounds = {0, 0, 0, 0};
 
 static wl_registry* g_registry = nullptr;                    // the globals' announcements
 static uint32_t g_compositorVersion = 0;                     // version of wl_compositor offered
@@ -53,6 +54,7 @@ static uint32_t lower(uint32_t a, uint32_t b)
 // --- outputs --------------------------------------------------------------------------------------
 
 static void make_layer_surface(WaylandOutput* out);
+static void update_output_bounds();
 
 // The rectangle as sent becomes the output's; without xdg-output it is the mode at the output's
 // scale, at the position wl_output gave.
@@ -68,7 +70,7 @@ static void apply_output_geometry(WaylandOutput* out)
     out->y = out->pendingY;
     out->width = out->pendingWidth;
     out->height = out->pendingHeight;
-    read_wayland_geometry();
+    update_output_bounds();
     if (g_surfacesWanted && out->surface == nullptr && out->layerSurface == nullptr)
         make_layer_surface(out);
 }
@@ -192,7 +194,7 @@ static void remove_output(uint32_t name)
             continue;
         destroy_output(g_outputs[i]);
         g_outputs.erase(g_outputs.begin() + static_cast<long>(i));
-        read_wayland_geometry();
+        update_output_bounds();
         return;
     }
 }
@@ -253,7 +255,13 @@ bool wayland_usable()
            g_compositorVersion >= COMPOSITOR_VERSION;
 }
 
-void read_wayland_geometry()
+VirtualScreen read_wayland_geometry()
+{
+    update_output_bounds();
+    return g_outputBounds;
+}
+
+static void update_output_bounds()
 {
     // With no output known the virtual screen stays as it was: the flies keep their places until
     // an output comes back.
@@ -269,10 +277,8 @@ void read_wayland_geometry()
     }
     if (right <= left || bottom <= top || right - left > INT_MAX || bottom - top > INT_MAX)
         return;
-    virtualX = static_cast<int>(left);
-    virtualY = static_cast<int>(top);
-    windowWidth = static_cast<int>(right - left);
-    windowHeight = static_cast<int>(bottom - top);
+    g_outputBounds = VirtualScreen{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                                   static_cast<int>(bottom - top)};
 }
 
 // --- layer surfaces -------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // go, and the virtual screen as the bounding box of the outputs' logical rectangles.
 #pragma once
 #include "frame.h"
+#include "wayland_path.h"
 
 #include <wayland-client.h>
 
@@ -37,28 +38,8 @@ extern wl_display* g_wlDisplay;            // the connection; wayland_connect se
 extern wl_compositor* g_compositor;        // surfaces and regions
 extern wl_shm* g_shm;                      // shared-memory buffers
 extern std::vector<WaylandOutput*> g_outputs; // every output the compositor announced, in order
+extern VirtualScreen g_outputBounds;           // the outputs' bounding box, as last read
 
-// The display the connection goes to, as WAYLAND_DISPLAY names it; "" when it is unset.
-const char* wayland_display_name();
-
-// Connects to the compositor and reads its globals and outputs. False when there is no
-// compositor to reach; then nothing is left open.
-bool wayland_connect();
-
-// Whether the compositor offers all the overlay needs: wlr-layer-shell, wl_shm and a
-// wl_compositor with buffer damage.
-bool wayland_usable();
-
-// Sets the virtual screen from the outputs' logical rectangles.
-void read_wayland_geometry();
-
-// Gives every output its layer surface, and every output announced later one as well. False
-// when the compositor ended the connection.
-bool create_wayland_surfaces();
-
-// Waits for compositor events or a stop signal on stopFd, at most timeoutNs. False when the run
-// must end: a stop signal came, or the compositor went away.
+// Handles the compositor's events, waiting at most timeoutNs for them or for a stop signal on
+// stopFd; false when the run must end: a stop signal came, or the compositor went away.
 bool wait_wayland_events(int stopFd, int64_t timeoutNs);
-
-// Destroys every surface (the flies vanish at once) and closes the connection.
-void wayland_disconnect();

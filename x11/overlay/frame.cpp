@@ -5,6 +5,7 @@
 #include "frame_geometry.h"
 #include "mask_rects.h"
 #include "overlay_window.h"
+#include "settings.h"
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -190,3 +191,16 @@ void frame_destroy()
     XDestroyImage(g_image); // frees the plain pixels with the image
     g_image = nullptr;
 }
+
+static VirtualScreen x11_screen()
+{
+    return g_screen;
+}
+
+static void x11_present(cairo_surface_t* image)
+{
+    keep_on_top();
+    frame_update(flies, g_flyCount, image);
+}
+
+const FrameLoopShell X11_FRAME_LOOP = {wait_x11_events, x11_screen, x11_present};

@@ -4,6 +4,7 @@
 #pragma once
 #include <cairo.h>
 
+#include "frame_loop.h"
 #include "swarm.h"
 
 // Creates the frame for the overlay window; false when there is no memory for it.
@@ -14,3 +15,7 @@ void frame_update(const Fly* swarm, int count, cairo_surface_t* image);
 
 // Releases the frame (before the display is closed).
 void frame_destroy();
+
+// The X11 path's part of the frame loop: its events, the root's rectangle, a raise when another
+// window may have covered the overlay, and the frame.
+extern const FrameLoopShell X11_FRAME_LOOP;

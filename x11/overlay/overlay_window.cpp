@@ -11,6 +11,8 @@
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/shape.h>
 
+#include <poll.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -215,7 +217,9 @@ static void on_configure(XEvent* event)
         g_raisePending = true;
 }
 
-void handle_event(XEvent* event)
+// Handles one event from the connection: a compositing manager that comes or goes, a window
+// mapped or restacked that may now cover the overlay.
+static void handle_event(XEvent* event)
 {
     switch (event->type) {
     case MapNotify:
@@ -238,6 +242,23 @@ void keep_on_top()
         return;
     g_raisePending = false;
     XRaiseWindow(g_display, g_window);
+}
+
+bool wait_x11_events(int stopFd, int64_t timeoutNs)
+{
+    // Events already read into Xlib's queue would not wake poll.
+    while (XPending(g_display) > 0) {
+        XEvent event;
+        XNextEvent(g_display, &event);
+        handle_event(&event);
+    }
+    pollfd fds[2] = {{ConnectionNumber(g_display), POLLIN, 0}, {stopFd, POLLIN, 0}};
+    const timespec timeout{static_cast<time_t>(timeoutNs / 1000000000), static_cast<long>(timeoutNs % 1000000000)};
+    if (ppoll(fds, 2, &timeout, nullptr) < 0)
+        return true;
+    if (fds[1].revents & POLLIN)
+        return false;
+    return (fds[0].revents & (POLLERR | POLLHUP)) == 0; // the server went away: end the run as if stopped
 }
 
 void close_display()

@@ -6,6 +6,7 @@
 #include "swarm.h"
 
 #include <cstddef>
+#include <cstdint>
 
 extern Display* g_display; // the connection; open_display sets it, close_display clears it
 extern Window g_window;    // the overlay window; 0 until create_overlay_window succeeds
@@ -42,12 +43,12 @@ void set_window_shape(const XRectangle* rects, int count);
 // nothing when the window is already so; true when it changed the window (always the first time).
 bool set_window_blending(bool blending);
 
-// Handles one event from the connection: a compositing manager that comes or goes, a window
-// mapped or restacked that may now cover the overlay.
-void handle_event(XEvent* event);
-
 // Raises the window once when another window may have gone over it since the last call.
 void keep_on_top();
+
+// Handles the connection's events, waiting at most timeoutNs for them or for a stop signal on
+// stopFd; false when the run must end: a stop signal came, or the server went away.
+bool wait_x11_events(int stopFd, int64_t timeoutNs);
 
 // Destroys the window (the flies vanish at once) and closes the connection.
 void close_display();

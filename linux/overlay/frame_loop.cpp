@@ -2,17 +2,11 @@
 // frame.
 #include "frame_loop.h"
 
-#include "frame.h"
 #include "overlay_run.h"
-#include "overlay_window.h"
-#include "settings.h"
-#include "swarm.h"
 
-#include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <cstdint>
 
@@ -47,47 +41,31 @@ bool catch_stop_signals()
     return g_signalFd >= 0;
 }
 
-static void drain_events()
-{
-    while (XPending(g_display) > 0) {
-        XEvent event;
-        XNextEvent(g_display, &event);
-        handle_event(&event);
-    }
-}
-
-// Waits for X events, a stop signal or the deadline; true when a stop signal came.
-static bool wait_until(int64_t deadline)
+// Waits until the deadline while the path handles its events; true when a stop signal came or
+// the display went away.
+static bool wait_until(const FrameLoopShell& shell, int64_t deadline)
 {
     for (;;) {
-        drain_events(); // events already read into Xlib's queue would not wake poll
         const int64_t left = deadline - now_ns();
         if (left <= 0)
             return false;
-        pollfd fds[2] = {{ConnectionNumber(g_display), POLLIN, 0}, {g_signalFd, POLLIN, 0}};
-        const timespec timeout{static_cast<time_t>(left / NS_PER_SECOND), static_cast<long>(left % NS_PER_SECOND)};
-        if (ppoll(fds, 2, &timeout, nullptr) < 0)
-            continue;
-        if (fds[1].revents & POLLIN)
+        if (!shell.wait_events(g_signalFd, left))
             return true;
-        if (fds[0].revents & (POLLERR | POLLHUP))
-            return true; // the server went away: end the run as if stopped
     }
 }
 
-void run_frame_loop(cairo_surface_t* image)
+void run_frame_loop(const FrameLoopShell& shell, cairo_surface_t* image)
 {
     const int64_t start = now_ns();
     start_frame_clock(start);
     int64_t deadline = start + FRAME_NS;
     for (;;) {
-        if (wait_until(deadline))
+        if (wait_until(shell, deadline))
             return;
         const int64_t now = now_ns();
-        if (!overlay_tick(now, g_screen))
+        if (!overlay_tick(now, shell.screen()))
             return;
-        keep_on_top();
-        frame_update(flies, g_flyCount, image);
+        shell.present(image);
         // The next tick comes a frame after this one started, or a frame from now when late.
         deadline += FRAME_NS;
         if (deadline < now)
