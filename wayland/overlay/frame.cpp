@@ -140,13 +140,15 @@ static void clear_rect(ShmBuffer* b, const PixelRect& r)
         std::memset(b->pixels + static_cast<long>(y) * b->stride + 4L * r.x, 0, 4 * static_cast<size_t>(r.w));
 }
 
-// Draws the flies into b as the output shows them and records their boxes in b->drawn.
+// Draws the flies into b as the output shows them; b->drawn gets each fly's box, empty for a fly
+// not on this output.
 static void draw_flies(ShmBuffer* b, const WaylandOutput* out, const Fly* swarm, int count,
                        cairo_surface_t* image)
 {
     for (const PixelRect& r : b->drawn)
-        clear_rect(b, r);
-    b->drawn.clear();
+        if (r.w > 0)
+            clear_rect(b, r);
+    b->drawn.assign(static_cast<size_t>(count), PixelRect{0, 0, 0, 0});
     const double scale = surface_scale(out);
     cairo_t* cr = cairo_create(b->cairo);
     for (int i = 0; i < count; ++i) {
@@ -157,11 +159,8 @@ static void draw_flies(ShmBuffer* b, const WaylandOutput* out, const Fly* swarm,
         const FramePointF logical = to_frame(fly.x, fly.y, out->x, out->y);
         const FlyPlacement place = place_fly_image(static_cast<float>(logical.x * scale),
                                                    static_cast<float>(logical.y * scale), fly.drawAngle, size);
-        if (clip_rect(fly_bounds(place, size), b->width, b->height).w <= 0)
-            continue;
-        const PixelRect box = clip_rect(draw_fly_image(cr, image, place, size), b->width, b->height);
-        if (box.w > 0)
-            b->drawn.push_back(box);
+        if (clip_rect(fly_bounds(place, size), b->width, b->height).w > 0)
+            b->drawn[i] = clip_rect(draw_fly_image(cr, image, place, size), b->width, b->height);
     }
     cairo_destroy(cr);
     cairo_surface_flush(b->cairo);
@@ -179,16 +178,21 @@ static void present_output(WaylandOutput* out, const Fly* swarm, int count, cair
     if (b == nullptr)
         return; // the compositor still holds every buffer: this surface skips a frame
     draw_flies(b, out, swarm, count, image);
-    if (!frame->fresh && b->drawn.empty() && frame->shown.empty())
-        return; // no fly on this output, before or now: nothing to commit
-    if (frame->fresh) {
+    frame->shown.resize(b->drawn.size(), PixelRect{0, 0, 0, 0});
+    // Each fly's old and new boxes overlap mostly: their union is one rectangle to damage, and
+    // the compositor repaints fewer, larger pieces than it would for both.
+    bool changed = frame->fresh;
+    if (frame->fresh)
         wl_surface_damage_buffer(out->surface, 0, 0, width, height);
-    } else {
-        for (const PixelRect& r : frame->shown)
-            wl_surface_damage_buffer(out->surface, r.x, r.y, r.w, r.h);
-        for (const PixelRect& r : b->drawn)
-            wl_surface_damage_buffer(out->surface, r.x, r.y, r.w, r.h);
+    for (size_t i = 0; i < b->drawn.size() && !frame->fresh; ++i) {
+        const PixelRect r = union_rect(frame->shown[i], b->drawn[i]);
+        if (r.w <= 0)
+            continue;
+        wl_surface_damage_buffer(out->surface, r.x, r.y, r.w, r.h);
+        changed = true;
     }
+    if (!changed)
+        return; // no fly on this output, before or now: nothing to commit
     if (out->viewport == nullptr)
         wl_surface_set_buffer_scale(out->surface, out->scale);
     wl_surface_attach(out->surface, b->buffer, 0, 0);

@@ -21,13 +21,13 @@ struct ShmBuffer {
     int width, height, stride;
     bool busy;                    // attached and not yet released by the compositor
     cairo_surface_t* cairo;       // cairo's view of the pixels
-    std::vector<PixelRect> drawn; // where it holds flies; transparent elsewhere
+    std::vector<PixelRect> drawn; // each fly's box in it, empty where none; transparent elsewhere
 };
 
 // A surface's buffers and what its last committed frame showed.
 struct SurfaceFrame {
     std::vector<ShmBuffer*> buffers; // two, or three while the compositor holds two
-    std::vector<PixelRect> shown;    // the flies' boxes in the buffer last committed
+    std::vector<PixelRect> shown;    // each fly's box in the buffer last committed
     wl_callback* callback;           // the frame callback asked for; null once it came
     bool fresh;                      // nothing committed at this size yet: damage everything
 };
