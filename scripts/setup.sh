@@ -6,7 +6,8 @@ PACKAGES=(cmake g++ make googletest libgtest-dev libbenchmark-dev clang libclang
           g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 xvfb xdotool imagemagick x11-utils
           python3 zip fonts-dejavu-core
           pkg-config libx11-dev libxext-dev libxfixes-dev libcairo2-dev xcompmgr
-          libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev sway grim wev)
+          libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev sway grim wev
+          kwin-wayland xwayland plasma-wayland-protocols python3-dbus dbus procps)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,8 +1,10 @@
 // The Wayland tests' input: a virtual pointer and a virtual keyboard, which the compositor treats
-// as real devices. The keyboard is made at start, so it exists before the program under test does.
+// as real devices (wlroots compositors), or KWin's fake input where that is offered instead. The
+// keyboard is made at start, so it exists before the program under test does.
 //   wayland_input          then, one command a line on stdin, each answered "ok" once delivered:
-//     click X Y W H        moves to (X, Y) of a W x H layout and clicks the left button
+//     click X Y W H        moves to (X, Y) of a W x H layout (logical pixels) and clicks the left button
 //     key CODE             presses and releases an evdev key
+#include "fake-input-client-protocol.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 
@@ -20,9 +22,10 @@ static const uint32_t BUTTON_LEFT = 0x110;
 static wl_seat* g_seat = nullptr;                                   // the seat the devices join
 static zwlr_virtual_pointer_manager_v1* g_pointerManager = nullptr; // makes the pointer
 static zwp_virtual_keyboard_manager_v1* g_keyboardManager = nullptr; // makes the keyboard
+static org_kde_kwin_fake_input* g_fakeInput = nullptr;               // KWin's pointer and keys
 static uint32_t g_time = 0;                                         // event time, ms, rising
 
-static void on_global(void*, wl_registry* registry, uint32_t name, const char* interface, uint32_t)
+static void on_global(void*, wl_registry* registry, uint32_t name, const char* interface, uint32_t version)
 {
     if (std::strcmp(interface, wl_seat_interface.name) == 0 && g_seat == nullptr)
         g_seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
@@ -32,6 +35,9 @@ static void on_global(void*, wl_registry* registry, uint32_t name, const char* i
     else if (std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0)
         g_keyboardManager = static_cast<zwp_virtual_keyboard_manager_v1*>(
             wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1));
+    else if (std::strcmp(interface, org_kde_kwin_fake_input_interface.name) == 0 && version >= 4)
+        g_fakeInput = static_cast<org_kde_kwin_fake_input*>(
+            wl_registry_bind(registry, name, &org_kde_kwin_fake_input_interface, 4));
 }
 
 static void on_global_remove(void*, wl_registry*, uint32_t) {}
@@ -60,6 +66,37 @@ static bool send_keymap(zwp_virtual_keyboard_v1* keyboard)
     return sent;
 }
 
+// KWin's fake input: absolute positions in logical pixels, so W and H of a click are not needed.
+static int run_fake_input(wl_display* display)
+{
+    org_kde_kwin_fake_input_authenticate(g_fakeInput, "buzzel tests", "clicks and keys for the tests");
+    wl_display_roundtrip(display);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char line[256];
+    while (std::fgets(line, sizeof line, stdin) != nullptr) {
+        unsigned x, y, w, h, code;
+        if (std::sscanf(line, "click %u %u %u %u", &x, &y, &w, &h) == 4) {
+            org_kde_kwin_fake_input_pointer_motion_absolute(g_fakeInput, wl_fixed_from_int(static_cast<int>(x)),
+                                                            wl_fixed_from_int(static_cast<int>(y)));
+            org_kde_kwin_fake_input_button(g_fakeInput, BUTTON_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
+            org_kde_kwin_fake_input_button(g_fakeInput, BUTTON_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
+        } else if (std::sscanf(line, "key %u", &code) == 1) {
+            org_kde_kwin_fake_input_keyboard_key(g_fakeInput, code, WL_KEYBOARD_KEY_STATE_PRESSED);
+            org_kde_kwin_fake_input_keyboard_key(g_fakeInput, code, WL_KEYBOARD_KEY_STATE_RELEASED);
+        } else {
+            std::fprintf(stderr, "wayland_input: unknown command %s", line);
+            return 2;
+        }
+        if (wl_display_roundtrip(display) < 0)
+            return 1;
+        std::printf("ok\n");
+        std::fflush(stdout);
+    }
+    org_kde_kwin_fake_input_destroy(g_fakeInput);
+    return 0;
+}
+
 int main()
 {
     wl_display* display = wl_display_connect(nullptr);
@@ -70,6 +107,14 @@ int main()
     wl_registry* registry = wl_display_get_registry(display);
     wl_registry_add_listener(registry, &REGISTRY_LISTENER, nullptr);
     wl_display_roundtrip(display);
+    if ((g_pointerManager == nullptr || g_keyboardManager == nullptr) && g_fakeInput != nullptr) {
+        const int code = run_fake_input(display);
+        if (g_seat != nullptr)
+            wl_seat_destroy(g_seat);
+        wl_registry_destroy(registry);
+        wl_display_disconnect(display);
+        return code;
+    }
     if (g_seat == nullptr || g_pointerManager == nullptr || g_keyboardManager == nullptr) {
         std::fprintf(stderr, "wayland_input: the compositor offers no virtual pointer or keyboard\n");
         return 1;
