@@ -7,7 +7,7 @@ PACKAGES=(cmake g++ make googletest libgtest-dev libbenchmark-dev clang libclang
           python3 zip fonts-dejavu-core
           pkg-config libx11-dev libxext-dev libxfixes-dev libcairo2-dev xcompmgr
           libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev sway grim wev
-          kwin-wayland xwayland plasma-wayland-protocols python3-dbus dbus procps)
+          kwin-wayland xwayland plasma-wayland-protocols python3-dbus dbus procps mutter)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
