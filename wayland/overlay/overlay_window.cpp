@@ -396,8 +396,11 @@ void wayland_disconnect()
         wp_viewporter_destroy(g_viewporter);
     if (g_xdgOutputManager != nullptr)
         zxdg_output_manager_v1_destroy(g_xdgOutputManager);
-    if (g_layerShell != nullptr)
+    // Before version 3 the layer shell has no destroy request: only the client's object goes.
+    if (g_layerShell != nullptr && zwlr_layer_shell_v1_get_version(g_layerShell) >= ZWLR_LAYER_SHELL_V1_DESTROY_SINCE_VERSION)
         zwlr_layer_shell_v1_destroy(g_layerShell);
+    else if (g_layerShell != nullptr)
+        wl_proxy_destroy(reinterpret_cast<wl_proxy*>(g_layerShell));
     if (g_shm != nullptr)
         wl_shm_destroy(g_shm);
     if (g_compositor != nullptr)
