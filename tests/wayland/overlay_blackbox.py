@@ -318,14 +318,19 @@ def flies_on(session, output):
 
 
 def case_outputs(session, variant):
-    """two: both outputs get flies. added: an output made mid-run gets flies, and clicks pass
-    there. (Headless sway 1.7 can neither switch an output off nor remove one.)"""
+    """two: both outputs get flies, and a fly crossing from one to the other is drawn on both.
+    added: an output made mid-run gets flies, and clicks pass there. (Headless sway 1.7 can neither switch an output off nor remove one.)"""
     if variant == "added":
         write_red_fly(session)
     proc = session.buzzel(["-n", "40", "-s", "60" if variant == "added" else "24", "-t", "0"])
     if variant == "two":
         for name in ("HEADLESS-1", "HEADLESS-2"):
             wait_until("flies on " + name, lambda: flies_on(session, name), 15)
+        # A fly on the seam is drawn by both surfaces: its pixels touch the seam from both sides.
+        seam = OUTPUT[0]
+        def fly_on_seam():
+            return any({x for x, _, _ in g["pixels"]} >= {seam - 1, seam} for g in blobs(session.screenshot()))
+        wait_until("a fly drawn across the seam of the outputs", fly_on_seam, 30)
     if variant == "added":
         wait_until("flies on HEADLESS-1", lambda: flies_on(session, "HEADLESS-1"), 15)
         session.swaymsg("create_output")
