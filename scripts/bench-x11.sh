@@ -13,7 +13,7 @@ echo "bench: building" >&2
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j 2 --target buzzel >/dev/null
 cmake --preset bench-native >/dev/null
-cmake --build --preset bench-native -j 2 --target buzzel_x11 >/dev/null
+cmake --build --preset bench-native -j 2 --target buzzel_linux >/dev/null
 
 # A prefix of its own with Wine's default settings: the Windows program as a user would run it.
 export BUZZEL_WINEPREFIX=${BUZZEL_BENCH_X11_WINEPREFIX:-$repo/build/bench-x11-wineprefix}
@@ -23,7 +23,7 @@ trap '"$WINESERVER" -k 2>/dev/null || true' EXIT
 wine_prefix_ready
 
 machine="$(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) cores, $(uname -sr), $("$WINE" --version)"
-python3 bench/overlay_cpu.py build/bench-native/x11/overlay/buzzel build/windows/win32/overlay/buzzel.exe \
+python3 bench/overlay_cpu.py build/bench-native/linux/overlay/buzzel build/windows/win32/overlay/buzzel.exe \
   "$WINE" "$WINESERVER" --prefix "$WINEPREFIX" --seconds "$seconds"
 echo
 echo "Machine: $machine; load average before the run: $(cut -d' ' -f1-3 /proc/loadavg)"

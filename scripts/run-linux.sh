@@ -11,8 +11,8 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$repo"
 bash scripts/setup.sh
 cmake --preset linux >/dev/null
-cmake --build --preset linux -j "$(nproc 2>/dev/null || echo 2)" --target buzzel_x11 >/dev/null
-buzzel=$repo/build/linux/x11/overlay/buzzel
+cmake --build --preset linux -j "$(nproc 2>/dev/null || echo 2)" --target buzzel_linux >/dev/null
+buzzel=$repo/build/linux/linux/overlay/buzzel
 [ $# -gt 0 ] || set -- -n 12 -t 15
 workdir=$(mktemp -d /tmp/buzzel-run.XXXXXX)
 pids=()

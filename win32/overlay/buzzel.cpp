@@ -8,7 +8,7 @@
 #include <ctime>
 
 #include "fly_image.h"
-#include "log_writers.h"
+#include "log_file.h"
 #include "overlay_window.h"
 #include "rand15.h"
 #include "settings.h"

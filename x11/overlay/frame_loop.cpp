@@ -6,8 +6,8 @@
 #include "frame_clock.h"
 #include "settings.h"
 #include "swarm.h"
-#include "x11_frame.h"
-#include "x11_window.h"
+#include "frame.h"
+#include "overlay_window.h"
 
 #include <poll.h>
 #include <signal.h>

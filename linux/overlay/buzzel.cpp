@@ -8,8 +8,8 @@
 #include "settings.h"
 #include "start_messages.h"
 #include "swarm.h"
-#include "x11_frame.h"
-#include "x11_window.h"
+#include "frame.h"
+#include "overlay_window.h"
 
 #include <cstdio>
 #include <ctime>

@@ -1,10 +1,10 @@
 // The frame buffer and its presentation on the overlay window.
-#include "x11_frame.h"
+#include "frame.h"
 
 #include "fly_image.h"
 #include "frame_geometry.h"
 #include "mask_rects.h"
-#include "x11_window.h"
+#include "overlay_window.h"
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>

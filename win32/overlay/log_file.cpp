@@ -1,6 +1,6 @@
 // The start-log writers: they read the local time, have the line composed by compose_log_line
 // and only put the bytes into the file. A file that cannot be opened loses the line silently.
-#include "log_writers.h"
+#include "log_file.h"
 
 #include "log_line.h"
 

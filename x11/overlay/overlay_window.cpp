@@ -2,7 +2,7 @@
 // taskbar or gives it focus; an empty input shape, so every click and key goes beneath; and a
 // bounding shape that shows only the flies, so even without a compositing manager the rest of
 // the screen is the desktop, never the window's black.
-#include "x11_window.h"
+#include "overlay_window.h"
 
 #include "swarm.h"
 

@@ -1,7 +1,7 @@
 // The two start-log writers on real files, each test in a fresh temporary directory.
-// Started as "log_writers_tests --hold-log HELD RELEASE", the exe is instead the second
+// Started as "log_file_tests --hold-log HELD RELEASE", the exe is instead the second
 // process that holds the log open without sharing until told to let go.
-#include "log_writers.h"
+#include "log_file.h"
 #include "start_messages.h"
 #include "test_support.h"
 
