@@ -10,6 +10,8 @@
 #include "swarm.h"
 #include "frame.h"
 #include "overlay_window.h"
+#include "program_words.h"
+#include "run_registry.h"
 
 #include <cstdio>
 #include <ctime>
@@ -49,6 +51,10 @@ static int fail_display()
 
 int main(int argc, char** argv)
 {
+    int wordExit = 0;
+    if (answer_program_word(argc, argv, &wordExit)) // --help, --version, --stop
+        return wordExit;
+    register_run(); // so that buzzel --stop finds this run
     srand15(static_cast<unsigned>(std::time(nullptr)));
     write_start_line(argc, argv);
     if (!catch_stop_signals())
