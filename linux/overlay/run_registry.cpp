@@ -39,6 +39,10 @@ static void remove_record()
 
 void register_run()
 {
+    // Without a runtime folder (no login session: a cron job, a container) there is nowhere to
+    // register, and nothing to say about it.
+    if (std::getenv("XDG_RUNTIME_DIR") == nullptr)
+        return;
     const std::string dir = registry_dir(true);
     OverlayRecord record{};
     const int pid = static_cast<int>(getpid());

@@ -9,5 +9,6 @@
 std::string registry_dir(bool create);
 
 // Registers this run until the program exits (the record goes at exit). A run that cannot
-// register goes on; it is only out of --stop's reach, which a line on stderr says.
+// register goes on, only out of --stop's reach; a line on stderr says so unless $XDG_RUNTIME_DIR
+// is not set at all.
 void register_run();
