@@ -19,11 +19,15 @@ umask 022
 export LC_ALL=C.UTF-8 TZ=UTC
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(dpkg-parsechangelog -l packaging/changelog -STimestamp)}
 
-# Debian's hardening and reproducibility flags (the file prefix map drops this checkout's path).
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) -ffile-prefix-map=$repo=."
-ldflags=$(dpkg-buildflags --get LDFLAGS)
+# Debian's hardening and reproducibility flags; the file prefix maps drop the paths of this checkout
+# and of the build tree, which would otherwise reach the build IDs.
 rm -rf "$build"
+mkdir -p "$build"
+build_path=$(cd "$build" && pwd)
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
+cxxflags+=" -ffile-prefix-map=$build_path=build -ffile-prefix-map=$repo=."
+ldflags=$(dpkg-buildflags --get LDFLAGS)
 cmake --preset deb -B "$build" -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
 cmake --build "$build" -j "${BUZZEL_DEB_JOBS:-2}" --target buzzel_linux buzzel_gtk_gui >/dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
