@@ -48,10 +48,6 @@ static gboolean on_close_request(GtkWindow*, gpointer)
 
 static void on_activate(GtkApplication* app, gpointer)
 {
-    if (g_window) { // started again while open: the same window comes forward
-        gtk_window_present(GTK_WINDOW(g_window));
-        return;
-    }
     g_window = create_launcher_window(app, load_settings());
     g_signal_connect(g_window, "close-request", G_CALLBACK(on_close_request), nullptr);
     gtk_window_present(GTK_WINDOW(g_window));
@@ -73,7 +69,9 @@ int main(int argc, char** argv)
         return EXIT_MISUSED;
     }
 
-    GtkApplication* app = gtk_application_new(APPLICATION_ID, G_APPLICATION_DEFAULT_FLAGS);
+    // Each start is its own launcher: no bus name to claim, so a slow or missing session bus
+    // cannot keep the window from opening.
+    GtkApplication* app = gtk_application_new(APPLICATION_ID, G_APPLICATION_NON_UNIQUE);
     const GActionEntry ACTIONS[] = {
         {"fly", on_fly, nullptr, nullptr, nullptr, {0, 0, 0}},
         {"quit", on_quit, nullptr, nullptr, nullptr, {0, 0, 0}},

@@ -36,6 +36,7 @@ STAND_IN = """#!/bin/sh
 mv "$(dirname "$0")/launched.tmp" "$(dirname "$0")/launched"
 """
 SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan-gtk.supp")
+STARTUP_WAIT = 90
 SLIDERS = ("Number of flies:", "Timeout (seconds):", "Fly size:", "Size variation (%):")
 
 
@@ -97,13 +98,15 @@ class Session:
     def start_gui(self):
         """Starts the launcher and waits for its window on the accessibility bus; (process, window)."""
         proc = self.spawn([self.gui], cwd=self.workdir, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        # Generous: a loaded machine can hold a bus call for its whole 25 s timeout.
         try:
-            frame = wait_until("the launcher window", lambda: proc.poll() is None and self.frame(proc.pid), 30)
+            wait_until("the launcher's X window", lambda: proc.poll() is None and self.x_window(), STARTUP_WAIT)
+            frame = wait_until("the launcher window", lambda: proc.poll() is None and self.frame(proc.pid),
+                               STARTUP_WAIT)
         except Failure as e:
             proc.terminate()
             code, out = finish(proc, 10)
             raise Failure("%s (launcher exit code %d, output %r)" % (e, code, out))
-        wait_until("the launcher's X window", lambda: self.x_window(), 15)
         self.xdotool("windowfocus", "--sync", self.x_window())
         return proc, frame
 
@@ -186,7 +189,7 @@ def click(session, frame, name):
 
 
 def ended(proc, what):
-    code, out = finish(proc, 15)
+    code, out = finish(proc, 30)
     check(code == 0, "%s: exit code %d, output %r" % (what, code, out))
     return out
 
@@ -216,13 +219,13 @@ def case_keys(session):
     proc, frame = session.start_gui()
     session.keys("Right", "Right")                      # count 1 -> 3
     session.keys("Tab", "Home")                         # timeout -> 0
-    wait_until("the timeout label", lambda: value_labels(frame)[:2] == ["3", "No timeout"], 10)
+    wait_until("the timeout label", lambda: value_labels(frame)[:2] == ["3", "No timeout"], 30)
     session.keys("Right")                               # timeout 0 -> 1
-    wait_until("the timeout label to leave 'No timeout'", lambda: value_labels(frame)[1] == "1", 10)
+    wait_until("the timeout label to leave 'No timeout'", lambda: value_labels(frame)[1] == "1", 30)
     session.keys("Tab", "End", "Tab", "Page_Up", "Page_Up")   # size 30, variation two pages up
-    wait_until("the labels", lambda: value_labels(frame) == ["3", "1", "3.0", "40"], 10)
+    wait_until("the labels", lambda: value_labels(frame) == ["3", "1", "3.0", "40"], 30)
     session.keys("Shift+Tab", "Left", "Left", "Left")   # back to size: 27 shows as 2.7
-    wait_until("the size label", lambda: value_labels(frame)[2] == "2.7", 10)
+    wait_until("the size label", lambda: value_labels(frame)[2] == "2.7", 30)
     session.keys("Return")
     ended(proc, "launcher after Enter")
     check(session.launched() == [session.workdir, "-n", "3", "-t", "1", "-s", "48", "-v", "40"],
@@ -259,12 +262,12 @@ def case_missing(session):
             if app_child.get_role() in (Atspi.Role.DIALOG, Atspi.Role.ALERT) and app_child.get_name() == "Error":
                 return app_child
         return None
-    box = wait_until("the error dialog", dialog, 15)
+    box = wait_until("the error dialog", dialog, 30)
     texts = [n.get_name() for n in descendants(box) if n.get_role() == Atspi.Role.LABEL]
     check(any(t.startswith("Failed to launch: /") and t.endswith("/buzzel") for t in texts), "dialog says %r" % texts)
     check(any("No such file" in t for t in texts), "dialog gives no reason: %r" % texts)
     session.keys("Escape")  # the dialog goes, the launcher stays
-    wait_until("the dialog to close", lambda: dialog() is None, 10)
+    wait_until("the dialog to close", lambda: dialog() is None, 30)
     time.sleep(0.5)
     check(proc.poll() is None, "the launcher closed after a failed start")
     check(session.frame(proc.pid) is not None, "the launcher window has gone")
@@ -283,7 +286,7 @@ def case_settings(session):
     session.add_stand_in()
     proc, frame = session.start_gui()
     session.keys("End", "Tab", "Home", "Tab", "Left", "Tab", "Right")
-    wait_until("the labels", lambda: value_labels(frame) == ["50", "No timeout", "1.9", "1"], 10)
+    wait_until("the labels", lambda: value_labels(frame) == ["50", "No timeout", "1.9", "1"], 30)
     session.keys("Escape")
     ended(proc, "launcher")
     proc, frame = session.start_gui()
@@ -329,8 +332,8 @@ def case_stop(session):
     stranger = session.spawn([other, "300"])
     registry = os.path.join(session.runtime, "buzzel")
     wait_until("both runs to register", lambda: os.path.isdir(registry) and
-               all(os.path.exists(os.path.join(registry, str(p.pid))) for p, _ in runs), 15)
-    wait_until("both runs to start", lambda: all("START" in overlay_log(w) for _, w in runs), 15)
+               all(os.path.exists(os.path.join(registry, str(p.pid))) for p, _ in runs), 30)
+    wait_until("both runs to start", lambda: all("START" in overlay_log(w) for _, w in runs), 30)
     with open("/proc/%d/stat" % stranger.pid) as f:
         start = f.read().rpartition(")")[2].split()[19]
     with open(os.path.join(registry, str(stranger.pid)), "w") as f:
