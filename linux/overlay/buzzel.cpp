@@ -1,52 +1,87 @@
-// The Linux program's entry: start-up in the Windows program's order, the frame loop, shut-down.
-// A failed start writes an ERROR line to the start log and ends with exit code 1.
+// The Linux program's entry: the X11 side of the run (run_overlay). A failed start is told on
+// stderr and in the start log, and ends with exit code 1.
 #include "fly_image.h"
+#include "frame.h"
 #include "frame_loop.h"
 #include "log_file.h"
+#include "log_line.h"
 #include "narrow_args.h"
-#include "rand15.h"
-#include "settings.h"
-#include "start_messages.h"
-#include "swarm.h"
-#include "frame.h"
+#include "overlay_run.h"
 #include "overlay_window.h"
 #include "program_words.h"
 #include "run_registry.h"
 
 #include <cstdio>
-#include <ctime>
 
-static const int EXIT_START_FAILED = 1;
+static int g_argc = 0;                        // the number of the program's arguments
+static const char* const* g_argv = nullptr;   // the program's arguments, as main received them
+static char g_commandLine[LOG_LINE_CAPACITY]; // the arguments joined for the START line
+static cairo_surface_t* g_flyImage = nullptr; // the fly image once loaded
 
-// One START line with the command line as a shell would type it back.
-static void write_start_line(int argc, const char* const* argv)
+// The command line as a shell would type it back.
+static const char* command_line()
 {
-    char commandLine[LOG_LINE_CAPACITY];
-    join_command_line(argc, argv, commandLine, sizeof commandLine);
-    StartMessages messages;
-    compose_start_messages(commandLine, &messages);
-    append_log(messages.crt);
+    join_command_line(g_argc, g_argv, g_commandLine, sizeof g_commandLine);
+    return g_commandLine;
 }
 
-// Told on stderr for whoever started the program, and in the log for whoever reads it later.
-static int fail_start(const char* message)
+static void tell_user(const char* message)
 {
     std::fprintf(stderr, "buzzel: %s\n", message);
-    char line[LOG_LINE_CAPACITY];
-    std::snprintf(line, sizeof line, "ERROR: %s", message);
-    append_log(line);
-    return EXIT_START_FAILED;
 }
 
-static int fail_display()
+static bool open_platform(char* why, size_t capacity)
 {
-    char message[LOG_LINE_CAPACITY];
-    const char* name = display_name();
-    if (name[0] == '\0')
-        std::snprintf(message, sizeof message, "cannot open display: DISPLAY is not set");
-    else
-        std::snprintf(message, sizeof message, "cannot open display \"%s\"", name);
-    return fail_start(message);
+    if (!catch_stop_signals()) {
+        std::snprintf(why, capacity, "cannot catch SIGINT and SIGTERM");
+        return false;
+    }
+    if (!open_display()) {
+        const char* name = display_name();
+        if (name[0] == '\0')
+            std::snprintf(why, capacity, "cannot open display: DISPLAY is not set");
+        else
+            std::snprintf(why, capacity, "cannot open display \"%s\"", name);
+        return false;
+    }
+    if (!check_extensions(why, capacity)) {
+        close_display();
+        return false;
+    }
+    return true;
+}
+
+static bool load_image(char* why, size_t capacity)
+{
+    g_flyImage = load_fly_image();
+    if (g_flyImage == nullptr)
+        std::snprintf(why, capacity, "the built-in fly image does not decode");
+    return g_flyImage != nullptr;
+}
+
+static void read_settings()
+{
+    parse_narrow_command_line(g_argc, g_argv);
+}
+
+static bool create_window(const VirtualScreen& screen)
+{
+    return create_overlay_window(screen) && frame_create();
+}
+
+static int run_loop()
+{
+    run_frame_loop(g_flyImage);
+    return 0;
+}
+
+// The frame goes before the display it was made on; the flies vanish with the window.
+static void close_platform()
+{
+    frame_destroy();
+    close_display();
+    release_fly_image(g_flyImage);
+    g_flyImage = nullptr;
 }
 
 int main(int argc, char** argv)
@@ -55,44 +90,22 @@ int main(int argc, char** argv)
     if (answer_program_word(argc, argv, &wordExit)) // --help, --version, --stop
         return wordExit;
     register_run(); // so that buzzel --stop finds this run
-    srand15(static_cast<unsigned>(std::time(nullptr)));
-    write_start_line(argc, argv);
-    if (!catch_stop_signals())
-        return fail_start("cannot catch SIGINT and SIGTERM");
-    if (!open_display())
-        return fail_display();
-    char why[256];
-    if (!check_extensions(why, sizeof why)) {
-        close_display();
-        return fail_start(why);
-    }
-    cairo_surface_t* image = load_fly_image();
-    if (image == nullptr) {
-        close_display();
-        return fail_start("the built-in fly image does not decode");
-    }
-    read_root_geometry();
-    parse_narrow_command_line(argc, argv);
-    if (!allocate_flies()) {
-        release_fly_image(image);
-        close_display();
-        append_log("ERROR: malloc(flies) failed");
-        return EXIT_START_FAILED;
-    }
-    if (!create_overlay_window() || !frame_create()) {
-        frame_destroy();
-        free_flies();
-        release_fly_image(image);
-        close_display();
-        return fail_start("cannot create the overlay window");
-    }
-    spawn_flies();
-    run_frame_loop(image);
-
-    frame_destroy();
-    close_display();
-    release_fly_image(image);
-    free_flies();
-    append_log("SHUTDOWN");
-    return 0;
+    g_argc = argc;
+    g_argv = argv;
+    OverlayShell shell{};
+    shell.start_clock = loop_clock_rate;
+    shell.command_line = command_line;
+    shell.write_log = append_log;
+    shell.tell_user = tell_user;
+    shell.open_platform = open_platform;
+    shell.load_image = load_image;
+    shell.read_screen = read_root_geometry;
+    shell.read_settings = read_settings;
+    shell.create_window = create_window;
+    shell.windowFailure = "cannot create the overlay window";
+    shell.run_loop = run_loop;
+    shell.close_platform = close_platform;
+    shell.close_after_failed_start = close_platform;
+    shell.failureExitCode = 1;
+    return run_overlay(&shell);
 }

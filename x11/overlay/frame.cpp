@@ -84,12 +84,12 @@ static bool create_plain_image(int w, int h)
 
 bool frame_create()
 {
-    g_useShm = create_shm_image(windowWidth, windowHeight);
-    if (!g_useShm && !create_plain_image(windowWidth, windowHeight))
+    g_useShm = create_shm_image(g_screen.width, g_screen.height);
+    if (!g_useShm && !create_plain_image(g_screen.width, g_screen.height))
         return false;
-    std::memset(g_image->data, 0, static_cast<size_t>(g_image->bytes_per_line) * windowHeight);
+    std::memset(g_image->data, 0, static_cast<size_t>(g_image->bytes_per_line) * g_screen.height);
     g_surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(g_image->data),
-                                                    CAIRO_FORMAT_ARGB32, windowWidth, windowHeight,
+                                                    CAIRO_FORMAT_ARGB32, g_screen.width, g_screen.height,
                                                     g_image->bytes_per_line);
     g_gc = XCreateGC(g_display, g_window, 0, nullptr);
     return cairo_surface_status(g_surface) == CAIRO_STATUS_SUCCESS;
@@ -121,8 +121,8 @@ static int g_rowsPerBand = 1; // rows shaped together; grows while the shape is 
 static void reshape()
 {
     g_shape.clear();
-    mask_rects(reinterpret_cast<const uint8_t*>(g_image->data), g_image->bytes_per_line, windowWidth,
-               windowHeight, g_boxes.data(), static_cast<int>(g_boxes.size()), SHAPE_THRESHOLD,
+    mask_rects(reinterpret_cast<const uint8_t*>(g_image->data), g_image->bytes_per_line, g_screen.width,
+               g_screen.height, g_boxes.data(), static_cast<int>(g_boxes.size()), SHAPE_THRESHOLD,
                g_rowsPerBand, &g_shape);
     if (g_shape.size() > SHAPE_RECT_BUDGET)
         ++g_rowsPerBand;
@@ -146,10 +146,9 @@ void frame_update(const Fly* swarm, int count, cairo_surface_t* image)
     cairo_t* cr = cairo_create(g_surface);
     for (int i = 0; i < count; ++i) {
         const Fly& fly = swarm[i];
-        const FramePointF centre = to_frame(fly.x, fly.y, virtualX, virtualY);
-        const FlyPlacement place = place_fly_image(centre.x, centre.y, fly.drawAngle, fly.size);
-        const PixelRect reach = clip_rect(fly_bounds(place, fly.size), windowWidth, windowHeight);
-        g_boxes[i] = reach.w > 0 ? clip_rect(draw_fly_image(cr, image, place, fly.size), windowWidth, windowHeight)
+        const FlyPlacement place = place_fly(fly, g_screen.x, g_screen.y);
+        const PixelRect reach = clip_rect(fly_bounds(place, fly.size), g_screen.width, g_screen.height);
+        g_boxes[i] = reach.w > 0 ? clip_rect(draw_fly_image(cr, image, place, fly.size), g_screen.width, g_screen.height)
                                  : reach;
     }
     cairo_destroy(cr);
@@ -160,7 +159,7 @@ void frame_update(const Fly* swarm, int count, cairo_surface_t* image)
     if (!g_composited)
         reshape();
     if (modeChanged && g_composited) {
-        put_rect(PixelRect{0, 0, windowWidth, windowHeight}); // the window's pixels were never blended
+        put_rect(PixelRect{0, 0, g_screen.width, g_screen.height}); // the window's pixels were never blended
     } else {
         for (int i = 0; i < count; ++i)
             put_rect(union_rect(g_drawn[i], g_boxes[i]));

@@ -3,6 +3,8 @@
 #pragma once
 #include <X11/Xlib.h>
 
+#include "swarm.h"
+
 #include <cstddef>
 
 extern Display* g_display; // the connection; open_display sets it, close_display clears it
@@ -10,6 +12,7 @@ extern Window g_window;    // the overlay window; 0 until create_overlay_window 
 extern Visual* g_visual;   // the window's visual: 32-bit ARGB when the screen offers one
 extern int g_depth;        // the window's depth, 32 or the screen's default
 extern bool g_composited;  // a compositing manager runs and the window has alpha: it is blended
+extern VirtualScreen g_screen; // the rectangle the window covers; create_overlay_window sets it
 
 // The display the connection goes to, as DISPLAY names it; "" when DISPLAY is unset.
 const char* display_name();
@@ -24,12 +27,12 @@ int take_x_error();
 // The extensions the overlay cannot do without; false with what is missing written into why.
 bool check_extensions(char* why, size_t capacity);
 
-// Sets the virtual screen (virtualX, virtualY, windowWidth, windowHeight) from the root window.
-void read_root_geometry();
+// The virtual screen: the root window's rectangle.
+VirtualScreen read_root_geometry();
 
-// Creates the window over the root, empty in shape and input, above all, and maps it; watches the
+// Creates the window over screen (the root's rectangle), empty in shape and input, above all, and maps it; watches the
 // compositing manager and the stacking of other windows. False when the server refuses.
-bool create_overlay_window();
+bool create_overlay_window(const VirtualScreen& screen);
 
 // The window's shape: the rectangles, in bands, that show; nothing else shows or takes input.
 void set_window_shape(const XRectangle* rects, int count);
