@@ -7,7 +7,9 @@ PACKAGES=(cmake g++ make googletest libgtest-dev libbenchmark-dev clang libclang
           python3 zip fonts-dejavu-core
           pkg-config libx11-dev libxext-dev libxfixes-dev libcairo2-dev xcompmgr
           libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev sway grim wev
-          kwin-wayland xwayland plasma-wayland-protocols python3-dbus dbus procps mutter)
+          kwin-wayland xwayland plasma-wayland-protocols python3-dbus dbus procps mutter
+          libgtk-4-dev dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
+          dpkg-dev lintian desktop-file-utils appstream)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -62,3 +62,17 @@ std::wstring compose_command_line(const std::wstring& overlayPath, const std::st
     }
     return line;
 }
+
+std::vector<std::string> command_text_arguments(const std::string& commandText)
+{
+    std::vector<std::string> arguments;
+    size_t start = commandText.find(' ');
+    while (start != std::string::npos) {
+        const size_t wordStart = commandText.find_first_not_of(' ', start);
+        if (wordStart == std::string::npos)
+            break;
+        start = commandText.find(' ', wordStart);
+        arguments.push_back(commandText.substr(wordStart, start == std::string::npos ? std::string::npos : start - wordStart));
+    }
+    return arguments;
+}

@@ -2,6 +2,7 @@
 // overlay program's command text and command line composed from the four slider positions.
 #pragma once
 #include <string>
+#include <vector>
 
 // The size slider's position p stands for a multiplier p / 10 (single precision).
 float trackbarPosToSizeMultiplier(int position);
@@ -23,3 +24,7 @@ std::wstring overlay_path_beside(const std::wstring& launcherPath);
 // text from its first blank on, so two blanks follow the path. The quotes keep a path with
 // blanks in one piece.
 std::wstring compose_command_line(const std::wstring& overlayPath, const std::string& commandText);
+
+// The overlay program's arguments in the command text: its words after the placeholder, one
+// argument each, for a platform that starts a program from an argument list rather than a line.
+std::vector<std::string> command_text_arguments(const std::string& commandText);

@@ -9,6 +9,8 @@
 #include "narrow_args.h"
 #include "overlay_run.h"
 #include "overlay_window.h"
+#include "program_words.h"
+#include "run_registry.h"
 #include "wayland/overlay/wayland_path.h"
 
 #include <cstdio>
@@ -101,6 +103,10 @@ static void close_platform()
 
 int main(int argc, char** argv)
 {
+    int wordExit = 0;
+    if (answer_program_word(argc, argv, &wordExit)) // --help, --version, --stop
+        return wordExit;
+    register_run(); // so that buzzel --stop finds this run
     g_argc = argc;
     g_argv = argv;
     OverlayShell shell{};

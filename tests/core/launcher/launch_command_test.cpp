@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
+#include <vector>
 
 TEST(SizeScale, MultiplierIsPositionOverTen)
 {
@@ -91,4 +93,17 @@ TEST(CommandLine, QuotedPathThenTwoBlanksThenTheArguments)
 TEST(CommandLine, PlaceholderWordIsDroppedWhateverItSays)
 {
     EXPECT_EQ(compose_command_line(L"C:\\b.exe", "anything -n 2 -t 1 -s 9"), L"\"C:\\b.exe\"  -n 2 -t 1 -s 9");
+}
+
+// The Linux launcher starts the overlay from an argument list: each word after the placeholder is
+// one argument, and blanks never make empty ones.
+TEST(CommandArguments, WordsAfterThePlaceholder)
+{
+    using Words = std::vector<std::string>;
+    EXPECT_EQ(command_text_arguments(compose_command_text(1, 15, 20, 0)), (Words{"-n", "1", "-t", "15", "-s", "36"}));
+    EXPECT_EQ(command_text_arguments(compose_command_text(50, 0, 30, 100)),
+              (Words{"-n", "50", "-t", "0", "-s", "54", "-v", "100"}));
+    EXPECT_EQ(command_text_arguments("buzzel  -n   2 "), (Words{"-n", "2"}));
+    EXPECT_EQ(command_text_arguments("buzzel"), Words{});
+    EXPECT_EQ(command_text_arguments(""), Words{});
 }
