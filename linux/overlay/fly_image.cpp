@@ -3,20 +3,16 @@
 
 #include "fly_image_file.h"
 #include "fly_png_data.h"
+#include "pixel_rects.h"
+#include "png_header.h"
+#include "sprite_key.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <unordered_map>
 #include <vector>
-
-// Larger files or images are refused before decoding: a fly needs nothing near this, and a hostile
-// header must not make the decoder ask for gigabytes.
-static const long MAX_IMAGE_FILE_BYTES = 16L << 20;
-static const uint32_t MAX_IMAGE_SIDE = 4096;
 
 // The scaled copies, by fly size; made on first use, freed with the image.
 static std::map<int, cairo_surface_t*> g_scaledFlies;
@@ -36,23 +32,7 @@ static cairo_status_t read_bytes(void* closure, unsigned char* out, unsigned int
     return CAIRO_STATUS_SUCCESS;
 }
 
-static uint32_t big_endian(const unsigned char* p)
-{
-    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-
-// The PNG signature and a header whose width and height are 1 to MAX_IMAGE_SIDE.
-static bool header_acceptable(const unsigned char* data, size_t size)
-{
-    static const unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (size < 33 || std::memcmp(data, SIGNATURE, 8) != 0 || std::memcmp(data + 12, "IHDR", 4) != 0)
-        return false;
-    const uint32_t width = big_endian(data + 16);
-    const uint32_t height = big_endian(data + 20);
-    return width >= 1 && width <= MAX_IMAGE_SIDE && height >= 1 && height <= MAX_IMAGE_SIDE;
-}
-
-static cairo_surface_t* decode_png(const unsigned char* data, size_t size)
+cairo_surface_t* decode_fly_png(const unsigned char* data, size_t size)
 {
     if (!header_acceptable(data, size))
         return nullptr;
@@ -88,10 +68,10 @@ cairo_surface_t* load_fly_image()
 {
     std::vector<unsigned char> bytes;
     if (read_file(FLY_IMAGE_FILE, &bytes)) {
-        if (cairo_surface_t* image = decode_png(bytes.data(), bytes.size()))
+        if (cairo_surface_t* image = decode_fly_png(bytes.data(), bytes.size()))
             return image;
     }
-    return decode_png(FLY_PNG_DATA, FLY_PNG_SIZE);
+    return decode_fly_png(FLY_PNG_DATA, FLY_PNG_SIZE);
 }
 
 // The image scaled to size x size with the best filter; null where the image is already that
@@ -133,30 +113,6 @@ static void paint_turned(cairo_t* cr, cairo_surface_t* image, int half, int size
     cairo_paint(cr);
 }
 
-// The tight box of the pixels that are not fully transparent; empty when there are none.
-static PixelRect ink_box(cairo_surface_t* surface)
-{
-    cairo_surface_flush(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
-    int left = w, top = h, right = -1, bottom = -1;
-    for (int y = 0; y < h; ++y) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + static_cast<long>(y) * stride);
-        for (int x = 0; x < w; ++x) {
-            if ((row[x] >> 24) == 0)
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    }
-    if (right < 0)
-        return PixelRect{0, 0, 0, 0};
-    return PixelRect{left, top, right - left + 1, bottom - top + 1};
-}
-
 // A copy of the fly at one size and angle step, turned about the pixel (pivot, pivot).
 struct FlySprite {
     cairo_surface_t* surface;
@@ -164,8 +120,6 @@ struct FlySprite {
     PixelRect ink; // where it is not transparent, in its own pixels
 };
 
-// Half-degree steps look the same as exact angles at any size the cache holds.
-static const int ANGLE_STEPS = 720;
 static const int MAX_SPRITE_SIZE = 256;                // larger flies are turned at each draw
 static const size_t MAX_SPRITE_BYTES = size_t{64} << 20; // beyond this the cache starts afresh
 
@@ -182,11 +136,8 @@ static void drop_sprites()
 
 static const FlySprite& fly_sprite(cairo_surface_t* image, const FlyPlacement& place, int size)
 {
-    double turns = std::fmod(static_cast<double>(place.degrees) / 360.0, 1.0);
-    if (turns < 0)
-        turns += 1.0;
-    const int step = static_cast<int>(std::lround(turns * ANGLE_STEPS)) % ANGLE_STEPS;
-    const long long key = static_cast<long long>(size) * ANGLE_STEPS + step;
+    const int step = angle_step(place.degrees);
+    const long long key = sprite_key(size, step);
     auto found = g_sprites.find(key);
     if (found != g_sprites.end())
         return found->second;
@@ -202,7 +153,9 @@ static const FlySprite& fly_sprite(cairo_surface_t* image, const FlyPlacement& p
     cairo_translate(cr, sprite.pivot, sprite.pivot);
     paint_turned(cr, image, place.half, size, step * 360.0 / ANGLE_STEPS);
     cairo_destroy(cr);
-    sprite.ink = ink_box(sprite.surface);
+    cairo_surface_flush(sprite.surface);
+    sprite.ink = ink_box(cairo_image_surface_get_data(sprite.surface), cairo_image_surface_get_stride(sprite.surface),
+                         side, side);
     g_spriteBytes += bytes;
     return g_sprites.emplace(key, sprite).first->second;
 }

@@ -5,8 +5,13 @@
 
 #include "frame_geometry.h"
 
+#include <cstddef>
+
 // Decodes the fly image; null only when not even the built-in one decodes.
 cairo_surface_t* load_fly_image();
+
+// Decodes a fly PNG held in memory; null when its header is refused or it does not decode.
+cairo_surface_t* decode_fly_png(const unsigned char* data, size_t size);
 
 // Draws one fly into cr at its placement (image scaled to size x size, turned about the pivot)
 // and returns the frame pixels it may have changed. Flies up to a few hundred pixels come from
