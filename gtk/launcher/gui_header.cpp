@@ -3,39 +3,11 @@
 // light and dark themes alike. GTK scales the drawing on HiDPI screens.
 #include "gui_header.h"
 
+#include "fly_image.h"
 #include "fly_png_data.h"
 #include "header_layout.h"
 
-#include <cstring>
-
 static cairo_surface_t* g_headerImage = nullptr; // the decoded fly, or null; set by create_header
-
-struct PngBytes {
-    const unsigned char* data;
-    size_t size, offset;
-};
-
-static cairo_status_t read_png_bytes(void* closure, unsigned char* out, unsigned int length)
-{
-    PngBytes* bytes = static_cast<PngBytes*>(closure);
-    if (bytes->size - bytes->offset < length)
-        return CAIRO_STATUS_READ_ERROR;
-    std::memcpy(out, bytes->data + bytes->offset, length);
-    bytes->offset += length;
-    return CAIRO_STATUS_SUCCESS;
-}
-
-// Null when the image does not decode: the header then shows the outline square.
-static cairo_surface_t* decode_fly()
-{
-    PngBytes bytes{FLY_PNG_DATA, FLY_PNG_SIZE, 0};
-    cairo_surface_t* image = cairo_image_surface_create_from_png_stream(read_png_bytes, &bytes);
-    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(image);
-        return nullptr;
-    }
-    return image;
-}
 
 static void draw_header(GtkDrawingArea* area, cairo_t* cr, int width, int, gpointer)
 {
@@ -77,7 +49,8 @@ static void draw_header(GtkDrawingArea* area, cairo_t* cr, int width, int, gpoin
 
 GtkWidget* create_header()
 {
-    g_headerImage = decode_fly();
+    // Null when the image does not decode: the header then shows the outline square.
+    g_headerImage = decode_fly_png(FLY_PNG_DATA, FLY_PNG_SIZE);
     GtkWidget* area = GTK_WIDGET(g_object_new(GTK_TYPE_DRAWING_AREA, "accessible-role", GTK_ACCESSIBLE_ROLE_IMG, nullptr));
     gtk_drawing_area_set_content_height(GTK_DRAWING_AREA(area), GUI_HEADER_HEIGHT);
     gtk_widget_set_hexpand(area, TRUE);
