@@ -4,7 +4,9 @@
 #include "frame.h"
 
 #include "fly_image.h"
+#include "output_layout.h"
 #include "overlay_window.h"
+#include "pixel_rects.h"
 #include "settings.h"
 #include "viewporter-client-protocol.h"
 
@@ -13,7 +15,6 @@
 
 #include <climits>
 #include <cmath>
-#include <cstring>
 
 // Two let the compositor show one while the other is drawn; a third only while it holds two.
 static const size_t MAX_BUFFERS = 3;
@@ -94,21 +95,13 @@ static void on_frame_done(void* data, wl_callback* callback, uint32_t)
 
 static const wl_callback_listener FRAME_LISTENER = {on_frame_done};
 
-// Buffer pixels per logical pixel: the preferred fractional scale where the surface has a
-// viewport for it, else the output's integer scale.
-static double surface_scale(const WaylandOutput* out)
+// The output's scale in 120ths: the preferred fractional scale where the surface has a viewport
+// for it, else the output's integer scale.
+static uint32_t surface_scale120(const WaylandOutput* out)
 {
     if (out->viewport != nullptr && out->scale120 > 0)
-        return out->scale120 / 120.0;
-    return out->scale;
-}
-
-// A logical length in buffer pixels, rounded half up as the compositor rounds it.
-static int buffer_length(int logical, const WaylandOutput* out)
-{
-    if (out->viewport != nullptr && out->scale120 > 0)
-        return static_cast<int>((static_cast<long long>(logical) * out->scale120 + 60) / 120);
-    return logical * out->scale;
+        return out->scale120;
+    return static_cast<uint32_t>(out->scale) * 120;
 }
 
 // A buffer released by the compositor, of the surface's current size; the buffers are made
@@ -134,12 +127,6 @@ static ShmBuffer* free_buffer(WaylandOutput* out, int width, int height)
     return b;
 }
 
-static void clear_rect(ShmBuffer* b, const PixelRect& r)
-{
-    for (int y = r.y; y < r.y + r.h; ++y)
-        std::memset(b->pixels + static_cast<long>(y) * b->stride + 4L * r.x, 0, 4 * static_cast<size_t>(r.w));
-}
-
 // Draws the flies into b as the output shows them; b->drawn gets each fly's box, empty for a fly
 // not on this output.
 static void draw_flies(ShmBuffer* b, const WaylandOutput* out, const Fly* swarm, int count,
@@ -147,9 +134,9 @@ static void draw_flies(ShmBuffer* b, const WaylandOutput* out, const Fly* swarm,
 {
     for (const PixelRect& r : b->drawn)
         if (r.w > 0)
-            clear_rect(b, r);
+            clear_pixel_rect(b->pixels, b->stride, r);
     b->drawn.assign(static_cast<size_t>(count), PixelRect{0, 0, 0, 0});
-    const double scale = surface_scale(out);
+    const double scale = surface_scale120(out) / 120.0;
     cairo_t* cr = cairo_create(b->cairo);
     for (int i = 0; i < count; ++i) {
         const Fly& fly = swarm[i];
@@ -171,7 +158,8 @@ static void present_output(WaylandOutput* out, const Fly* swarm, int count, cair
     SurfaceFrame* frame = &out->frame;
     if (out->surface == nullptr || !out->configured || frame->callback != nullptr)
         return;
-    const int width = buffer_length(out->surfaceWidth, out), height = buffer_length(out->surfaceHeight, out);
+    const uint32_t scale120 = surface_scale120(out);
+    const int width = buffer_length(out->surfaceWidth, scale120), height = buffer_length(out->surfaceHeight, scale120);
     if (width <= 0 || height <= 0)
         return;
     ShmBuffer* b = free_buffer(out, width, height);

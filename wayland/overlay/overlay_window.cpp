@@ -4,6 +4,7 @@
 #include "overlay_window.h"
 
 #include "fractional-scale-v1-client-protocol.h"
+#include "output_layout.h"
 #include "viewporter-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
@@ -265,20 +266,10 @@ static void update_output_bounds()
 {
     // With no output known the virtual screen stays as it was: the flies keep their places until
     // an output comes back.
-    long long left = LLONG_MAX, top = LLONG_MAX, right = LLONG_MIN, bottom = LLONG_MIN;
-    for (const WaylandOutput* out : g_outputs) {
-        if (out->width <= 0)
-            continue;
-        left = left < out->x ? left : out->x;
-        top = top < out->y ? top : out->y;
-        right = right > out->x + static_cast<long long>(out->width) ? right : out->x + static_cast<long long>(out->width);
-        bottom = bottom > out->y + static_cast<long long>(out->height) ? bottom
-                                                                       : out->y + static_cast<long long>(out->height);
-    }
-    if (right <= left || bottom <= top || right - left > INT_MAX || bottom - top > INT_MAX)
-        return;
-    g_outputBounds = VirtualScreen{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
-                                   static_cast<int>(bottom - top)};
+    std::vector<VirtualScreen> rects;
+    for (const WaylandOutput* out : g_outputs)
+        rects.push_back(VirtualScreen{out->x, out->y, out->width, out->height});
+    outputs_bounds(rects.data(), static_cast<int>(rects.size()), &g_outputBounds);
 }
 
 // --- layer surfaces -------------------------------------------------------------------------------
