@@ -8,10 +8,8 @@
 #   BUZZEL_DEB_DIST    where the package and SHA256SUMS go (default dist/linux)
 #   BUZZEL_DEB_JOBS    parallel compile jobs (default 2)
 #   SOURCE_DATE_EPOCH  the time of every file and date (default: the date of packaging/changelog)
-set -euo pipefail
-repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-cd "$repo"
-bash scripts/setup.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+setup
 build=${BUZZEL_DEB_BUILD:-build/deb}
 dist=${BUZZEL_DEB_DIST:-dist/linux}
 app_id=org.buzzel.Buzzel
@@ -28,8 +26,8 @@ export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 cxxflags+=" -ffile-prefix-map=$build_path=build -ffile-prefix-map=$repo=."
 ldflags=$(dpkg-buildflags --get LDFLAGS)
-cmake --preset deb -B "$build" -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
-cmake --build "$build" -j "${BUZZEL_DEB_JOBS:-2}" --target buzzel_linux buzzel_gtk_gui >/dev/null
+configure_args=(-DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags")
+build_dir=$build build_jobs=${BUZZEL_DEB_JOBS:-2} preset_build deb buzzel_linux buzzel_gtk_gui >/dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || { echo "package-deb: no project version in $build/CMakeCache.txt" >&2; exit 1; }
 changelog_version=$(dpkg-parsechangelog -l packaging/changelog -SVersion)

@@ -7,18 +7,15 @@
 #   BUZZEL_PACKAGE_DIST    where the zip and SHA256SUMS go (default dist)
 #   BUZZEL_PACKAGE_JOBS    parallel compile jobs (default 2)
 #   SOURCE_DATE_EPOCH      time of the zip's entries (default: the commit's time)
-set -euo pipefail
-repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-cd "$repo"
-bash scripts/setup.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+setup
 build=${BUZZEL_PACKAGE_BUILD:-build/windows}
 dist=${BUZZEL_PACKAGE_DIST:-dist}
 # Outside a git checkout the entries take the earliest time a zip can hold.
 epoch=${SOURCE_DATE_EPOCH:-$(git -C "$repo" log -1 --format=%ct 2>/dev/null || echo 315532800)}
 
 # The windows preset's configuration, in the build tree asked for.
-cmake --preset windows -B "$build" >/dev/null
-cmake --build "$build" -j "${BUZZEL_PACKAGE_JOBS:-2}" --target buzzel buzzel_gui
+build_dir=$build build_jobs=${BUZZEL_PACKAGE_JOBS:-2} preset_build windows buzzel buzzel_gui
 # The version of project() in CMakeLists.txt, as the build tree has it.
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || { echo "package: no project version in $build/CMakeCache.txt" >&2; exit 1; }

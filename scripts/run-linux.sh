@@ -6,13 +6,11 @@
 #   (BUZZEL_COMPOSITOR=0 for none), runs the flies for a few seconds, saves a screenshot to
 #   build/screenshot-linux.png, prints its path and stops everything it started.
 # The program runs in a temporary directory, so its start log does not land in the checkout.
-set -euo pipefail
-repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-cd "$repo"
-bash scripts/setup.sh
-cmake --preset linux >/dev/null
-cmake --build --preset linux -j "$(nproc 2>/dev/null || echo 2)" --target buzzel_linux >/dev/null
-buzzel=$repo/build/linux/linux/overlay/buzzel
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+setup
+build_jobs=$(nproc 2>/dev/null || echo 2)
+preset_build release buzzel_linux >/dev/null
+buzzel=$repo/build/release/linux/overlay/buzzel
 [ $# -gt 0 ] || set -- -n 12 -t 15
 workdir=$(mktemp -d /tmp/buzzel-run.XXXXXX)
 pids=()
@@ -27,8 +25,7 @@ if [ -n "${DISPLAY:-}" ]; then
   cd "$workdir" && exec "$buzzel" "$@"
 fi
 
-# shellcheck source=scripts/wine-env.sh
-source scripts/wine-env.sh
+source scripts/lib/xvfb.sh
 xvfb_start
 pids+=("$XVFB_PID")
 # A compositing manager paints a bare root grey: a white window stands in for the desktop.

@@ -6,13 +6,11 @@
 #   taken while the flies are on screen to build/screenshot.png, prints its path and stops
 #   everything it started.
 # The programs run in a temporary directory, so their start log does not land in the checkout.
-set -euo pipefail
-repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-cd "$repo"
-bash scripts/setup.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+setup
 bash scripts/build.sh
-# shellcheck source=scripts/wine-env.sh
-source scripts/wine-env.sh
+source scripts/lib/xvfb.sh
+source scripts/lib/wine-env.sh
 
 launcher=$repo/build/windows/win32/launcher/buzzel_gui.exe
 overlay=$repo/build/windows/win32/overlay/buzzel.exe

@@ -3,13 +3,11 @@
 # Uses its own Wine prefix (build/wineprefix-shot) in which Wine draws the window frame and title
 # bar itself (there is no window manager).
 # Everything it starts (Xvfb, Wine server, the launcher) is stopped again by its PID.
-set -euo pipefail
-repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-cd "$repo"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 export BUZZEL_WINEPREFIX="$repo/build/wineprefix-shot"
 export BUZZEL_SCREEN=1024x600x24
-# shellcheck source=scripts/wine-env.sh
-source scripts/wine-env.sh
+source scripts/lib/xvfb.sh
+source scripts/lib/wine-env.sh
 
 gui=build/windows/win32/launcher/buzzel_gui.exe
 [ -f "$gui" ] || bash scripts/build.sh

@@ -1,13 +1,11 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds the three trees (windows, fuzz, native) and runs every test
 # (native, X11, fuzz and under Wine) with one CTest run. Starts its own virtual display and Wine server and stops them at the end.
-set -euo pipefail
-repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-cd "$repo"
-bash scripts/setup.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+setup
 bash scripts/build.sh
-# shellcheck source=scripts/wine-env.sh
-source scripts/wine-env.sh
+source scripts/lib/xvfb.sh
+source scripts/lib/wine-env.sh
 
 cleanup() { wine_server_stop; xvfb_stop; }
 trap cleanup EXIT

@@ -3,7 +3,6 @@
 # BUZZEL_WINEPREFIX overrides the prefix location (default: build/wineprefix in the checkout).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=scripts/wine-env.sh
-source "$here/wine-env.sh"
+source "$here/lib/wine-env.sh"
 wine_prefix_ready
 exec "$WINE" "$@"

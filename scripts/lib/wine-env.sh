@@ -1,7 +1,8 @@
-# Sourced by the scripts: where Wine lives, the private prefix, and helpers to start and stop
-# the virtual display and the Wine server. Everything started here is stopped by its PID.
+# Sourced by the scripts that run the Windows programs: where Wine lives, the private prefix, and
+# helpers to start and stop the Wine server. Everything started here is stopped by its PID.
+# It changes no folder and needs no other script: wine-run.sh runs from wherever CTest is.
 
-repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 export WINEPREFIX=${BUZZEL_WINEPREFIX:-$repo_root/build/wineprefix}
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko download prompts: the programs need neither.
@@ -23,25 +24,6 @@ wine_prefix_ready() {
       "$WINESERVER" -w
       touch "$WINEPREFIX/.buzzel-ready"
     fi )
-}
-
-# Starts Xvfb on a free display number (white root, 1920x1080 unless BUZZEL_SCREEN says otherwise)
-# and exports DISPLAY; XVFB_PID holds its PID.
-xvfb_start() {
-  local geometry=${BUZZEL_SCREEN:-1920x1080x24} fifo
-  fifo=$(mktemp -u /tmp/buzzel-xvfb.XXXXXX)
-  mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 "$geometry" -wr -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-  XVFB_PID=$!
-  local n
-  read -r -t 20 n <"$fifo" || { rm -f "$fifo"; echo "Xvfb did not start" >&2; return 1; }
-  rm -f "$fifo"
-  export DISPLAY=":$n"
-}
-
-xvfb_stop() {
-  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
-  XVFB_PID=
 }
 
 # Keeps one Wine server alive for the prefix so each program starts fast; ended by wine_server_stop.
