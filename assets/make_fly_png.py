@@ -217,10 +217,15 @@ def fly_png():
     return png_bytes(ihdr, rows, [(b'PLTE', plte), (b'tRNS', trns)])
 
 
-def main():
+def write_asset(name, data):
+    """Writes an asset into the folder given on the command line, else beside these scripts."""
     outdir = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
-    with open(os.path.join(outdir, 'fly.png'), 'wb') as f:
-        f.write(fly_png())
+    with open(os.path.join(outdir, name), 'wb') as f:
+        f.write(data)
+
+
+def main():
+    write_asset('fly.png', fly_png())
 
 
 if __name__ == '__main__':

@@ -77,9 +77,7 @@ def ico_bytes():
 
 
 def main():
-    outdir = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
-    with open(os.path.join(outdir, 'buzzel_gui.ico'), 'wb') as f:
-        f.write(ico_bytes())
+    fly.write_asset('buzzel_gui.ico', ico_bytes())
 
 
 if __name__ == '__main__':

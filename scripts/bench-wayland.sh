@@ -6,11 +6,8 @@
 #   BUZZEL_BENCH_QUICK=1   2 s a case instead of 10: checks that the rig works, figures are rough
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 source scripts/lib/bench.sh
-seconds=10
-bench_quick && seconds=2
-
-echo "bench: building" >&2
-preset_build release buzzel_linux >/dev/null
+seconds=$(case_seconds)
+bench_build release buzzel_linux
 
 machine=$(machine_summary "sway $(dpkg-query -W -f='${Version}' sway)")
 python3 bench/wayland_cpu.py build/release/linux/overlay/buzzel --seconds "$seconds"

@@ -5,12 +5,9 @@
 #   BUZZEL_BENCH_QUICK=1   2 s a case instead of 10: checks that the rig works, figures are rough
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 source scripts/lib/bench.sh
-seconds=10
-bench_quick && seconds=2
-
-echo "bench: building" >&2
-preset_build windows buzzel >/dev/null
-preset_build release buzzel_linux >/dev/null
+seconds=$(case_seconds)
+bench_build windows buzzel
+bench_build release buzzel_linux
 
 # A prefix of its own with Wine's default settings: the Windows program as a user would run it.
 export BUZZEL_WINEPREFIX=${BUZZEL_BENCH_X11_WINEPREFIX:-$repo/build/bench-x11-wineprefix}

@@ -16,9 +16,8 @@ else
   frame_args=(--rounds 8 --ticks 4)
 fi
 
-echo "bench: building" >&2
-preset_build windows frame_bench >/dev/null
-preset_build release core_bench >/dev/null
+bench_build windows frame_bench
+bench_build release core_bench
 
 out=$(mktemp -d /tmp/buzzel-bench.XXXXXX)
 echo "bench: native micro-benchmarks" >&2

@@ -5,6 +5,17 @@ bench_quick() {
   [ "${BUZZEL_BENCH_QUICK:-0}" = 1 ]
 }
 
+# Seconds a case of the CPU benchmarks runs: 10, or 2 in the quick mode.
+case_seconds() {
+  if bench_quick; then echo 2; else echo 10; fi
+}
+
+# Builds what a benchmark runs, quietly, through a preset: bench_build PRESET TARGET...
+bench_build() {
+  echo "bench: building $2 ($1)" >&2
+  preset_build "$@" >/dev/null
+}
+
 # The machine in one line: CPU model, cores, kernel, then the words given (versions of what runs).
 machine_summary() {
   echo "$(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) cores, $(uname -sr), $*"
