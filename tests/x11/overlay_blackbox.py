@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Black-box tests of the real Linux buzzel on its own Xvfb, with or without xcompmgr.
 
-Usage: overlay_blackbox.py CASE.VARIANT BUZZEL X11_PROBE
+Usage: overlay_blackbox.py CASE.VARIANT BUZZEL X11_PROBE BUZZEL_UNSANITIZED
 Each test starts a private Xvfb on a free display (-displayfd), runs in a fresh temporary current
 directory and stops everything it started. For the screen cases the variant is "plain" (no
 compositing manager: the window is shaped to the flies) or "composited" (xcompmgr runs: the window
@@ -10,8 +10,11 @@ Exit code 0 when the case passes.
 """
 import os
 import re
+import glob
+import resource
 import select
 import signal
+import socket
 import struct
 import subprocess
 import sys
@@ -24,6 +27,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from screen_checks import (Failure, blobs, check, check_flies, finish, moved_flies, png,  # noqa: E402
                            screenshot, wait_for_flies, wait_until)
 
+REPO = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 SCREEN = (800, 600)
 WIDE_SCREEN = (3840, 1080)
 STAMP = r"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} - "
@@ -32,17 +36,21 @@ STAMP = r"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} - "
 class Session:
     """One case's Xvfb and every process started on it; stop() ends them all, Xvfb last."""
 
-    def __init__(self, workdir, exe, probe):
-        self.workdir, self.exe, self.probe = workdir, exe, probe
+    def __init__(self, workdir, exe, probe, unsanitized):
+        self.workdir, self.exe, self.probe, self.unsanitized = workdir, exe, probe, unsanitized
         self.procs = []
         self.xvfb = None
         self.compositor = None
         self.env = dict(os.environ)
 
-    def start(self, screen, composited):
+    def start(self, screen, composited, options=()):
+        """A fresh Xvfb of that size (24 bits unless options say otherwise), with xcompmgr when
+        composited; options are more Xvfb arguments (an extension taken away)."""
         read_end, write_end = os.pipe()
+        depth = "x16" if "16-bit" in options else "x24"
+        extra = [o for o in options if o != "16-bit"]
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % screen, "-wr", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%d" % screen + depth, "-wr", "-nolisten", "tcp"] + extra,
             pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         # The number comes as one line once the server listens; it may arrive in pieces.
@@ -112,6 +120,7 @@ class Session:
     def stop(self):
         for proc in list(reversed(self.procs)) + ([self.xvfb] if self.xvfb else []):
             if proc.poll() is None:
+                proc.send_signal(signal.SIGCONT)  # a stopped process would not end
                 proc.terminate()
                 try:
                     proc.wait(10)
@@ -299,11 +308,12 @@ def case_click(session, variant):
 
 
 def case_signal(session, variant):
-    """SIGTERM, or SIGINT to a background job of a shell (which starts with SIGINT ignored), ends a
-    run without time limit: exit code 0, SHUTDOWN, the window gone."""
-    if variant == "term":
+    """SIGTERM, SIGHUP (the terminal closed), or SIGINT to a background job of a shell (which
+    starts with SIGINT ignored), ends a run without time limit: exit code 0, SHUTDOWN, the window
+    gone."""
+    if variant in ("term", "hup"):
         proc = session.buzzel(["-n", "3", "-t", "0"])
-        pid, sig = proc.pid, signal.SIGTERM
+        pid, sig = proc.pid, signal.SIGTERM if variant == "term" else signal.SIGHUP
     else:
         proc = session.spawn(["sh", "-c", '"$@" & echo $! > pid; wait $!', "sh", session.exe, "-n", "3", "-t", "0"],
                              cwd=session.workdir, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
@@ -339,17 +349,33 @@ def case_no_display(session, variant):
     check(messages == ["START cmd=%s -n 2" % session.exe, "ERROR: " + expected], "log lines %r" % messages)
 
 
+def limit_address_space():
+    limit = 1536 << 20
+    resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+
+
 def case_too_many(session, variant):
-    """A fly count too large to allocate: the ERROR line, exit code 1, no window left behind."""
-    env = dict(session.env)
-    # ASan aborts on an allocation it cannot serve; told so, it returns null as the C library does,
-    # which is the path a release build takes.
-    env["ASAN_OPTIONS"] = "allocator_may_return_null=1"
-    code, err = finish(session.buzzel(["-n", "2147483647"], env=env), 30)
+    """More flies than memory allows: one line on stderr, one ERROR line, exit code 1, no window
+    left behind. count: 2,000,000,000 flies (the fly array fails); limit: 20,000,000 flies under a
+    1.5 GB address-space limit (the fly array fits, what the frame keeps for each fly does not),
+    with the build without sanitizers, since ASan reserves more than any such limit."""
+    if variant == "count":
+        env = dict(session.env)
+        # ASan aborts on an allocation it cannot serve; told so, it returns null as the C library
+        # does, which is the path a release build takes.
+        env["ASAN_OPTIONS"] = "allocator_may_return_null=1"
+        proc = session.buzzel(["-n", "2000000000"], env=env)
+    else:
+        proc = session.spawn([session.unsanitized, "-n", "20000000", "-t", "5"], cwd=session.workdir,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=limit_address_space)
+    code, err = finish(proc, 60)
     check(code == 1, "exit code %d, stderr %r" % (code, err))
+    check(re.fullmatch(r"buzzel: [^\n]+\n", err), "stderr is not one line: %r" % err)
     check(session.overlay_window() is None, "a window was left behind")
     messages = log_messages(read_log(session.workdir))
-    check(messages[1:] == ["ERROR: malloc(flies) failed"], "log lines %r" % messages)
+    check(len(messages) == 2 and messages[1].startswith("ERROR: "), "log lines %r" % messages)
+    if variant == "count":
+        check(messages[1] == "ERROR: malloc(flies) failed", "log lines %r" % messages)
 
 
 def check_switch(session, switch, shaped):
@@ -394,6 +420,114 @@ def case_wide(session, variant):
     end_run(proc)
 
 
+def check_ends_on_signal(session, proc, sig):
+    """The run ends within a second of sig: cleanly (exit code 0, SHUTDOWN last) where it can,
+    otherwise killed by that signal, as a shell reports it, after a log line saying so."""
+    began = time.time()
+    proc.send_signal(sig)
+    code, err = finish(proc, 10)
+    elapsed = time.time() - began
+    check(elapsed < 1.5, "the run took %.1f s to end after %s" % (elapsed, sig.name))
+    messages = log_messages(read_log(session.workdir))
+    check(len(messages) >= 2, "no line after START: %r" % messages)
+    if code == 0:
+        check(messages[-1] == "SHUTDOWN", "exit code 0 without SHUTDOWN: %r" % messages)
+    else:
+        check(code == -sig, "exit code %d, stderr %r" % (code, err))
+        check(messages[-1].startswith("ERROR: "), "killed by %s without a log line: %r" % (sig.name, messages))
+
+
+def free_display_number():
+    return next(n for n in range(4000, 5000)
+                if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n))
+
+
+def case_stalled(session, variant):
+    """A stop signal ends the run within a second while the program waits on a display that does
+    not answer. server: the X server is stopped mid-run, then SIGTERM; connect: the display's
+    socket accepts and never replies, then SIGINT."""
+    if variant == "server":
+        proc = session.buzzel(["-n", "3", "-t", "0"])
+        wait_until("the overlay window", session.overlay_window, 10)
+        time.sleep(0.5)
+        session.xvfb.send_signal(signal.SIGSTOP)
+        time.sleep(0.5)  # the next frame now waits on the server
+        check_ends_on_signal(session, proc, signal.SIGTERM)
+        return
+    number = free_display_number()
+    path = "/tmp/.X11-unix/X%d" % number
+    silent = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    silent.bind(path)
+    try:
+        silent.listen(4)
+        proc = session.buzzel(["-n", "3"], env=dict(session.env, DISPLAY=":%d" % number))
+        time.sleep(1.0)
+        check(proc.poll() is None, "the program did not wait for the display")
+        check_ends_on_signal(session, proc, signal.SIGINT)
+    finally:
+        silent.close()
+        os.unlink(path)
+
+
+def case_fifo(session, variant):
+    """A FIFO as fly/fly.png, which no one writes: never opened for reading, so the built-in fly
+    shows."""
+    os.makedirs(os.path.join(session.workdir, "fly"))
+    os.mkfifo(os.path.join(session.workdir, "fly", "fly.png"))
+    check_swarm(session)
+
+
+def case_server_gone(session, variant):
+    """The X server goes away mid-run: one line on stderr, an ERROR line, exit code 1, promptly."""
+    proc = session.buzzel(["-n", "3", "-t", "0"])
+    wait_until("the overlay window", session.overlay_window, 10)
+    time.sleep(0.5)
+    session.xvfb.kill()
+    session.xvfb.wait()
+    code, err = finish(proc, 5)
+    check(code == 1, "exit code %d, stderr %r" % (code, err))
+    check(re.fullmatch(r"buzzel: [^\n]+\n", err), "stderr is not one line: %r" % err)
+    messages = log_messages(read_log(session.workdir))
+    check(messages[-1].startswith("ERROR: "), "no ERROR line: %r" % messages)
+
+
+def case_taken(session, variant):
+    """Another client unmaps the overlay window: it is mapped again and the flies show; or destroys
+    it: one line on stderr, an ERROR line, exit code 1."""
+    session.white_window()
+    proc = session.buzzel(["-n", "3", "-s", "48", "-t", "0"])
+    window = wait_until("the overlay window", session.overlay_window, 10)
+    wait_for_flies(session.screenshot, proc, 3, 15)
+    if variant == "unmapped":
+        session.tool("xdotool", "windowunmap", "--sync", window)
+        wait_until("the window to be mapped again",
+                   lambda: "IsViewable" in session.tool("xwininfo", "-id", window), 5)
+        wait_for_flies(session.screenshot, proc, 3, 10)
+        end_run(proc)
+        return
+    session.tool(session.probe, "destroy", window)
+    code, err = finish(proc, 5)
+    check(code == 1, "exit code %d, stderr %r" % (code, err))
+    check(re.fullmatch(r"buzzel: [^\n]+\n", err), "stderr is not one line: %r" % err)
+    messages = log_messages(read_log(session.workdir))
+    check(messages[-1].startswith("ERROR: "), "no ERROR line: %r" % messages)
+
+
+def case_shm(session, variant):
+    """A server without MIT-SHM, as a remote one: the flies show and nothing is printed."""
+    check_swarm(session)
+
+
+def case_run_script(session, variant):
+    """scripts/run-linux.sh on a display: it runs the flies and leaves no temporary folder behind."""
+    before = set(glob.glob("/tmp/buzzel-run.*"))
+    run = subprocess.run(["bash", os.path.join(REPO, "scripts", "run-linux.sh"), "-n", "2", "-t", "1"],
+                         env=session.env, stdin=subprocess.DEVNULL, capture_output=True, timeout=900)
+    check(run.returncode == 0, "exit code %d: %r" % (run.returncode, run.stderr[-2000:]))
+    left = set(glob.glob("/tmp/buzzel-run.*")) - before
+    check(not left, "left behind: %s" % " ".join(sorted(left)))
+
+
 # Each case with its variants; the screen cases run with and without a compositing manager.
 BOTH = ("plain", "composited")
 CASES = {
@@ -405,29 +539,40 @@ CASES = {
     "log-dir": (case_log_dir, ("plain",)),
     "above": (case_above, BOTH),
     "click": (case_click, BOTH),
-    "signal": (case_signal, ("term", "int")),
+    "signal": (case_signal, ("term", "int", "hup")),
+    "stalled": (case_stalled, ("server", "connect")),
+    "fifo": (case_fifo, ("plain",)),
+    "server-gone": (case_server_gone, ("plain",)),
+    "taken": (case_taken, ("unmapped", "destroyed")),
+    "shm": (case_shm, ("missing",)),
+    "run-script": (case_run_script, ("plain",)),
     "no-display": (case_no_display, ("unset", "wrong")),
-    "too-many": (case_too_many, ("plain",)),
+    "too-many": (case_too_many, ("count", "limit")),
     "compositor-stops": (case_compositor_stops, ("composited",)),
     "compositor-starts": (case_compositor_starts, ("plain",)),
     "wide": (case_wide, BOTH),
 }
 
+# Servers that differ from the plain 24-bit Xvfb with MIT-SHM, listening on a local socket only.
+SERVER_OPTIONS = {
+    "shm.missing": ("-extension", "MIT-SHM"),
+}
+
 
 def main():
-    name = sys.argv[1] if len(sys.argv) == 4 else ""
+    name = sys.argv[1] if len(sys.argv) == 5 else ""
     case, _, variant = name.rpartition(".")
     if case not in CASES or variant not in CASES[case][1]:
         print(__doc__)
         print("cases: " + " ".join("%s.%s" % (c, v) for c, (_, vs) in CASES.items() for v in vs))
         return 2
-    exe, probe = (os.path.abspath(a) for a in sys.argv[2:])
+    exe, probe, unsanitized = (os.path.abspath(a) for a in sys.argv[2:])
     workdir = tempfile.mkdtemp(prefix="buzzel-x11-%s-" % name)
-    session = Session(workdir, exe, probe)
+    session = Session(workdir, exe, probe, unsanitized)
     try:
         screen = None if case == "no-display" else WIDE_SCREEN if case == "wide" else SCREEN
         if screen:
-            session.start(screen, variant == "composited")
+            session.start(screen, variant == "composited", SERVER_OPTIONS.get(name, ()))
         CASES[case][0](session, variant)
     except Failure as e:
         print("FAIL %s: %s" % (name, e))
