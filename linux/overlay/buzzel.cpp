@@ -10,11 +10,10 @@
 #include "swarm.h"
 #include "frame.h"
 #include "overlay_window.h"
+#include "run_end.h"
 
 #include <cstdio>
 #include <ctime>
-
-static const int EXIT_START_FAILED = 1;
 
 // One START line with the command line as a shell would type it back.
 static void write_start_line(int argc, const char* const* argv)
@@ -26,14 +25,11 @@ static void write_start_line(int argc, const char* const* argv)
     append_log(messages.crt);
 }
 
-// Told on stderr for whoever started the program, and in the log for whoever reads it later.
 static int fail_start(const char* message)
 {
-    std::fprintf(stderr, "buzzel: %s\n", message);
-    char line[LOG_LINE_CAPACITY];
-    std::snprintf(line, sizeof line, "ERROR: %s", message);
-    append_log(line);
-    return EXIT_START_FAILED;
+    claim_shutdown();
+    report_failure(message);
+    return EXIT_RUN_FAILED;
 }
 
 static int fail_display()
@@ -52,7 +48,7 @@ int main(int argc, char** argv)
     srand15(static_cast<unsigned>(std::time(nullptr)));
     write_start_line(argc, argv);
     if (!catch_stop_signals())
-        return fail_start("cannot catch SIGINT and SIGTERM");
+        return fail_start("cannot catch SIGINT, SIGTERM and SIGHUP");
     if (!open_display())
         return fail_display();
     char why[256];
@@ -70,15 +66,15 @@ int main(int argc, char** argv)
     if (!allocate_flies()) {
         release_fly_image(image);
         close_display();
-        append_log("ERROR: malloc(flies) failed");
-        return EXIT_START_FAILED;
+        return fail_start("malloc(flies) failed");
     }
-    if (!create_overlay_window() || !frame_create()) {
+    const char* failure = create_overlay_window() ? frame_create(g_flyCount) : "cannot create the overlay window";
+    if (failure != nullptr) {
         frame_destroy();
         free_flies();
         release_fly_image(image);
         close_display();
-        return fail_start("cannot create the overlay window");
+        return fail_start(failure);
     }
     spawn_flies();
     run_frame_loop(image);
@@ -87,6 +83,7 @@ int main(int argc, char** argv)
     close_display();
     release_fly_image(image);
     free_flies();
+    claim_shutdown();
     append_log("SHUTDOWN");
     return 0;
 }

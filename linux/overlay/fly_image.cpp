@@ -3,12 +3,17 @@
 
 #include "fly_png_data.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -66,22 +71,28 @@ static cairo_surface_t* decode_png(const unsigned char* data, size_t size)
     return image;
 }
 
+// Only a regular file is read, and opening it never waits: a FIFO or a device under that name
+// would hold the start for good. A file that cannot be read whole (or held in memory) is no image.
 static bool read_file(const char* path, std::vector<unsigned char>* bytes)
 {
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr)
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
         return false;
-    unsigned char chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        if (static_cast<long>(bytes->size() + n) > MAX_IMAGE_FILE_BYTES) {
-            std::fclose(file);
-            return false;
+    struct stat info;
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= MAX_IMAGE_FILE_BYTES;
+    try {
+        unsigned char chunk[65536];
+        ssize_t n = 0;
+        while (ok && (n = read(fd, chunk, sizeof chunk)) > 0) {
+            ok = static_cast<long>(bytes->size()) + n <= MAX_IMAGE_FILE_BYTES;
+            if (ok)
+                bytes->insert(bytes->end(), chunk, chunk + n);
         }
-        bytes->insert(bytes->end(), chunk, chunk + n);
+        ok = ok && n == 0;
+    } catch (const std::bad_alloc&) {
+        ok = false;
     }
-    const bool ok = !std::ferror(file);
-    std::fclose(file);
+    close(fd);
     return ok;
 }
 

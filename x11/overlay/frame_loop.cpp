@@ -8,10 +8,9 @@
 #include "swarm.h"
 #include "frame.h"
 #include "overlay_window.h"
+#include "run_end.h"
 
 #include <poll.h>
-#include <signal.h>
-#include <sys/signalfd.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -21,7 +20,6 @@
 static const int64_t FRAME_NS = 16000000;
 static const int64_t NS_PER_SECOND = 1000000000;
 
-static int g_signalFd = -1;     // SIGINT and SIGTERM, read through the loop's poll
 static double g_runTime = 0.0;  // run time counted against the limit, seconds
 
 static int64_t now_ns()
@@ -29,20 +27,6 @@ static int64_t now_ns()
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<int64_t>(t.tv_sec) * NS_PER_SECOND + t.tv_nsec;
-}
-
-bool catch_stop_signals()
-{
-    // A blocked signal is queued even where it is ignored (a shell starts background jobs with
-    // SIGINT ignored), so Ctrl+C and kill reach the loop either way.
-    sigset_t stops;
-    sigemptyset(&stops);
-    sigaddset(&stops, SIGINT);
-    sigaddset(&stops, SIGTERM);
-    if (sigprocmask(SIG_BLOCK, &stops, nullptr) != 0)
-        return false;
-    g_signalFd = signalfd(-1, &stops, SFD_CLOEXEC | SFD_NONBLOCK);
-    return g_signalFd >= 0;
 }
 
 static void drain_events()
@@ -62,14 +46,14 @@ static bool wait_until(int64_t deadline)
         const int64_t left = deadline - now_ns();
         if (left <= 0)
             return false;
-        pollfd fds[2] = {{ConnectionNumber(g_display), POLLIN, 0}, {g_signalFd, POLLIN, 0}};
+        pollfd fds[2] = {{ConnectionNumber(g_display), POLLIN, 0}, {stop_signal_fd(), POLLIN, 0}};
         const timespec timeout{static_cast<time_t>(left / NS_PER_SECOND), static_cast<long>(left % NS_PER_SECOND)};
         if (ppoll(fds, 2, &timeout, nullptr) < 0)
             continue;
         if (fds[1].revents & POLLIN)
             return true;
-        if (fds[0].revents & (POLLERR | POLLHUP))
-            return true; // the server went away: end the run as if stopped
+        // A connection that broke or closed is left to Xlib: the next read reports it, and the
+        // connection-lost handler ends the run.
     }
 }
 
@@ -84,8 +68,10 @@ void run_frame_loop(cairo_surface_t* image)
         const FrameTick tick = frame_tick(now, NS_PER_SECOND, g_timeoutSeconds, &lastTime, &g_runTime);
         if (tick.endRun)
             return;
-        update_swarm(flies, g_flyCount, tick.dt);
         keep_on_top();
+        if (follow_screen_size() && !frame_resize())
+            end_run_failed("cannot allocate the frame for the new screen size");
+        update_swarm(flies, g_flyCount, tick.dt);
         frame_update(flies, g_flyCount, image);
         // The next tick comes a frame after this one started, or a frame from now when late.
         deadline += FRAME_NS;

@@ -4,10 +4,13 @@
 // the screen is the desktop, never the window's black.
 #include "overlay_window.h"
 
+#include "run_end.h"
+#include "shape.h"
 #include "swarm.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xcomposite.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/shape.h>
 
@@ -30,6 +33,13 @@ static Colormap g_colormap = 0;    // the window's own colormap when its visual 
 static bool g_raisePending = false; // another window was mapped or restacked since the last raise
 static int g_lastXError = 0;        // code of the last X error not yet taken; the handler sets it
 static int g_blending = -1;         // 1 blended, 0 shaped, -1 before set_window_blending first ran
+static bool g_hasComposite = false;  // Composite: a compositing manager can redirect the window
+static bool g_managerOwned = false;  // the compositing manager's selection has an owner
+static unsigned long g_probeSerial = 0; // request that names the window's composited pixmap; 0 when none
+static Pixmap g_probePixmap = 0;     // that pixmap, freed once its answer is known
+static bool g_probeFailed = false;   // the server refused it: the window is not redirected
+static int g_rootWidth = 0;          // the root's size as last reported
+static int g_rootHeight = 0;
 
 const char* display_name()
 {
@@ -39,16 +49,26 @@ const char* display_name()
 
 static int note_x_error(Display*, XErrorEvent* error)
 {
-    g_lastXError = error->error_code;
+    if (g_probeSerial != 0 && error->serial == g_probeSerial)
+        g_probeFailed = true;
+    else
+        g_lastXError = error->error_code;
     return 0;
+}
+
+static int on_connection_lost(Display*)
+{
+    end_run_failed("lost the connection to the X server");
 }
 
 bool open_display()
 {
     g_display = XOpenDisplay(nullptr);
-    if (g_display != nullptr)
-        XSetErrorHandler(note_x_error);
-    return g_display != nullptr;
+    if (g_display == nullptr)
+        return false;
+    XSetErrorHandler(note_x_error);
+    XSetIOErrorHandler(on_connection_lost);
+    return true;
 }
 
 int take_x_error()
@@ -87,12 +107,14 @@ void read_root_geometry()
     virtualY = 0;
     windowWidth = DisplayWidth(g_display, screen);
     windowHeight = DisplayHeight(g_display, screen);
+    g_rootWidth = windowWidth;
+    g_rootHeight = windowHeight;
 }
 
 // A window without alpha is never blended, compositing manager or not: it is shaped.
-static bool window_is_blended()
+static bool manager_owned()
 {
-    return g_depth == 32 && XGetSelectionOwner(g_display, g_compositorSelection) != None;
+    return g_depth == 32 && g_hasComposite && XGetSelectionOwner(g_display, g_compositorSelection) != None;
 }
 
 // A 32-bit TrueColor visual carries alpha for a compositing manager; without one the window takes
@@ -146,7 +168,10 @@ static void watch_compositor()
         XFixesSelectSelectionInput(g_display, DefaultRootWindow(g_display), g_compositorSelection,
                                    XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
                                        XFixesSelectionClientCloseNotifyMask);
-    g_composited = window_is_blended();
+    int event, error;
+    g_hasComposite = XCompositeQueryExtension(g_display, &event, &error) != 0;
+    g_managerOwned = manager_owned();
+    g_composited = false; // until the manager is seen to redirect the window
 }
 
 bool create_overlay_window()
@@ -171,18 +196,12 @@ bool create_overlay_window()
         return false;
     set_names();
     make_click_through();
-    set_window_shape(nullptr, 0); // shown empty: the first frame gives it the flies
+    shape_empty(); // shown empty: the first frame gives it the flies
     watch_compositor();
-    XSelectInput(g_display, root, SubstructureNotifyMask);
+    XSelectInput(g_display, root, SubstructureNotifyMask | StructureNotifyMask);
     XMapRaised(g_display, g_window);
     XSync(g_display, False);
     return take_x_error() == 0;
-}
-
-void set_window_shape(const XRectangle* rects, int count)
-{
-    XShapeCombineRectangles(g_display, g_window, ShapeBounding, 0, 0, const_cast<XRectangle*>(rects), count,
-                            ShapeSet, YXBanded);
 }
 
 bool set_window_blending(bool blending)
@@ -191,9 +210,7 @@ bool set_window_blending(bool blending)
         return false;
     g_blending = blending;
     if (blending) {
-        XSetWindowBackground(g_display, g_window, 0);
-        XShapeCombineMask(g_display, g_window, ShapeBounding, 0, 0, None, ShapeSet);
-        XClearWindow(g_display, g_window);
+        XSetWindowBackground(g_display, g_window, 0); // the frame is put whole next
         return true;
     }
     // Painting a background into every newly shaped part would cost the server as much again as
@@ -212,6 +229,11 @@ static void on_map(XEvent* event)
 
 static void on_configure(XEvent* event)
 {
+    if (event->xconfigure.window == DefaultRootWindow(g_display)) {
+        g_rootWidth = event->xconfigure.width;
+        g_rootHeight = event->xconfigure.height;
+        return;
+    }
     if (event->xconfigure.window != g_window && !event->xconfigure.override_redirect)
         g_raisePending = true;
 }
@@ -225,20 +247,65 @@ void handle_event(XEvent* event)
     case ConfigureNotify:
         on_configure(event);
         return;
+    case UnmapNotify:
+        // A window that another client unmapped would leave the run going on invisibly.
+        if (event->xunmap.window == g_window)
+            XMapRaised(g_display, g_window);
+        return;
+    case DestroyNotify:
+        if (event->xdestroywindow.window == g_window)
+            end_run_failed("the overlay window was destroyed by another client");
+        return;
     }
-    if (g_hasXfixes && event->type == g_xfixesEventBase + XFixesSelectionNotify)
-        g_composited = window_is_blended();
+    if (g_hasXfixes && event->type == g_xfixesEventBase + XFixesSelectionNotify) {
+        g_managerOwned = manager_owned();
+        if (!g_managerOwned)
+            g_composited = false; // at once: the window shows its shape again from this frame
+    }
+}
+
+// A compositing manager may own its selection for a while before it redirects the window (or
+// never do it): until the window is redirected, the server shows it as it is, and its
+// transparent parts black. The window's composited pixmap can only be named while it is
+// redirected, so a request for it each tick tells; its answer is read after the frame's sync.
+static void follow_compositor()
+{
+    if (g_probeSerial != 0) {
+        g_composited = g_managerOwned && !g_probeFailed;
+        if (!g_probeFailed)
+            XFreePixmap(g_display, g_probePixmap);
+        g_probeSerial = 0;
+    }
+    if (!g_managerOwned) {
+        g_composited = false;
+        return;
+    }
+    g_probeFailed = false;
+    g_probeSerial = NextRequest(g_display);
+    g_probePixmap = XCompositeNameWindowPixmap(g_display, g_window);
 }
 
 void keep_on_top()
 {
     // Without selection events, a compositing manager is looked for once a frame instead.
     if (!g_hasXfixes)
-        g_composited = window_is_blended();
+        g_managerOwned = manager_owned();
+    follow_compositor();
     if (!g_raisePending)
         return;
     g_raisePending = false;
     XRaiseWindow(g_display, g_window);
+}
+
+bool follow_screen_size()
+{
+    if (g_rootWidth == windowWidth && g_rootHeight == windowHeight)
+        return false;
+    windowWidth = g_rootWidth;
+    windowHeight = g_rootHeight;
+    XMoveResizeWindow(g_display, g_window, virtualX, virtualY, static_cast<unsigned>(windowWidth),
+                      static_cast<unsigned>(windowHeight));
+    return true;
 }
 
 void close_display()

@@ -1,0 +1,21 @@
+// The overlay window's bounding shape as the X server gets it: made each frame by the core
+// (window_shape.h) from the frame and the flies' boxes, and sent only when it changed.
+#pragma once
+#include "frame_geometry.h"
+
+#include <cstdint>
+
+// Allocates what the shape needs for up to flyCount flies; false when out of memory.
+bool shape_create(int flyCount);
+
+// Frees it; does nothing when never created.
+void shape_destroy();
+
+// Shapes the window to this frame's flies: without blending to their outline (the pixels at least
+// half covered), with it to the grid cells around their boxes. The w x h BGRA frame (stride bytes a
+// row) is transparent outside the boxes.
+void shape_to_flies(bool blended, const uint8_t* bgra, int stride, int w, int h, const PixelRect* boxes,
+                    int boxCount);
+
+// Shapes the window to nothing: it shows nothing and the screen beneath shows whole.
+void shape_empty();
