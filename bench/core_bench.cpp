@@ -31,7 +31,7 @@ void spawn_swarm(int count, int w, int h)
     set_virtual_screen(0, 0, w, h);
     srand15(12345);
     allocate_flies();
-    spawn_flies();
+    spawn_flies(g_testScreen);
 }
 
 // One tick of the simulation: every fly stepped once, in index order, as the frame clock does.
@@ -40,7 +40,7 @@ void BM_swarm_tick(benchmark::State& state)
     const int count = static_cast<int>(state.range(0));
     spawn_swarm(count, 1920, 1080);
     for (auto _ : state) {
-        update_swarm(flies, g_flyCount, TICK);
+        update_swarm(flies, g_flyCount, TICK, g_testScreen);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * count);

@@ -72,7 +72,7 @@ Fly* spawn_swarm(int count)
     srand15(20240611u + static_cast<unsigned>(count));
     if (!allocate_flies())
         return nullptr;
-    spawn_flies();
+    spawn_flies(g_testScreen);
     Fly* swarm = flies;
     flies = nullptr; // the case owns it now
     return swarm;
@@ -83,10 +83,10 @@ Fly* spawn_swarm(int count)
 void run_tick(HWND hwnd, Case* c, Gdiplus::Bitmap* image)
 {
     const int64_t t0 = counter();
-    update_swarm(c->swarm, c->flies, TICK);
+    update_swarm(c->swarm, c->flies, TICK, g_testScreen);
     const int64_t t1 = counter();
     Frame frame;
-    frame_acquire(&frame, windowWidth, windowHeight, virtualX, virtualY);
+    frame_acquire(&frame, g_testScreen.width, g_testScreen.height, g_testScreen.x, g_testScreen.y);
     const int64_t t2 = counter();
     if (std::strcmp(c->path, "floor") == 0)
         frame_clear(&frame);

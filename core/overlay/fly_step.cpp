@@ -64,13 +64,13 @@ static void turn(Fly* fly, float a, float dtf)
 }
 
 // Keeps the centre within [L, R - S] x [T, B - S]; each test sees the previous one's result.
-static void bounce(Fly* fly)
+static void bounce(Fly* fly, const VirtualScreen& screen)
 {
     const float size = static_cast<float>(fly->size);
-    const float left = static_cast<float>(virtualX);
-    const float right = static_cast<float>(virtualX + windowWidth) - size;
-    const float top = static_cast<float>(virtualY);
-    const float bottom = static_cast<float>(virtualY + windowHeight) - size;
+    const float left = static_cast<float>(screen.x);
+    const float right = static_cast<float>(screen.x + screen.width) - size;
+    const float top = static_cast<float>(screen.y);
+    const float bottom = static_cast<float>(screen.y + screen.height) - size;
     if (fly->x < left) {
         fly->x = left;
         fly->vx = -fly->vx;
@@ -99,7 +99,7 @@ static void advance_frame_timer(Fly* fly, float a, float threshold)
     }
 }
 
-void update_fly(Fly* fly, double dt)
+void update_fly(Fly* fly, double dt, const VirtualScreen& screen)
 {
     const float a = static_cast<float>(60.0 * dt);
     if (fly->paused != 0) {
@@ -125,12 +125,12 @@ void update_fly(Fly* fly, double dt)
         fly->heading = atan2f(fly->vy, fly->vx);
     turn(fly, a, dtf);
     fly->drawAngle = fly->heading + fly->wobble;
-    bounce(fly);
+    bounce(fly, screen);
     advance_frame_timer(fly, a, 8.0f);
 }
 
-void update_swarm(Fly* swarm, int count, double dt)
+void update_swarm(Fly* swarm, int count, double dt, const VirtualScreen& screen)
 {
     for (int i = 0; i < count; ++i)
-        update_fly(&swarm[i], dt);
+        update_fly(&swarm[i], dt, screen);
 }

@@ -3,9 +3,10 @@
 #pragma once
 #include "swarm.h"
 
-// dt is the tick length in seconds, 0 to 0.1 (the caller clamps it).
-void update_fly(Fly* fly, double dt);
+// dt is the tick length in seconds, 0 to 0.1 (the caller clamps it); the fly bounces off the
+// edges of screen.
+void update_fly(Fly* fly, double dt, const VirtualScreen& screen);
 
 // One tick of the swarm: every one of the count flies once, in index order, which fixes the
 // draws each fly gets from the shared random source.
-void update_swarm(Fly* swarm, int count, double dt);
+void update_swarm(Fly* swarm, int count, double dt, const VirtualScreen& screen);

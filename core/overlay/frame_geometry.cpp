@@ -19,6 +19,12 @@ FlyPlacement place_fly_image(float fx, float fy, float drawAngle, int size)
     return p;
 }
 
+FlyPlacement place_fly(const Fly& fly, int ox, int oy)
+{
+    const FramePointF centre = to_frame(fly.x, fly.y, ox, oy);
+    return place_fly_image(centre.x, centre.y, fly.drawAngle, fly.size);
+}
+
 PixelRect fly_bounds(const FlyPlacement& place, int size)
 {
     // The square reaches size - half past the pivot on its far sides; turned, its corners lie

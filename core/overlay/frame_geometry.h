@@ -2,6 +2,7 @@
 // square, the integer point it turns about and its rotation. Pure code, shared by the frame composer
 // and its tests.
 #pragma once
+#include "swarm.h"
 
 // A point in frame pixels, before any rounding.
 struct FramePointF {
@@ -26,6 +27,10 @@ FramePointF to_frame(float x, float y, int ox, int oy);
 
 // Places a fly whose centre is (fx, fy) in frame pixels, drawn at drawAngle radians, size pixels wide.
 FlyPlacement place_fly_image(float fx, float fy, float drawAngle, int size);
+
+// Places one fly of the swarm in a frame whose pixel (0, 0) is the screen point (ox, oy): to_frame,
+// then place_fly_image.
+FlyPlacement place_fly(const Fly& fly, int ox, int oy);
 
 // Every pixel a fly placed so can touch at any angle, with one pixel to spare for filtering.
 PixelRect fly_bounds(const FlyPlacement& place, int size);

@@ -1,4 +1,4 @@
-// The swarm: the fly array, the virtual-screen rectangle, and allocating, spawning and freeing.
+// The swarm: the fly array, and allocating, spawning and freeing it.
 // Spawning draws from the shared random source in a fixed order: x, y, direction, legFrame,
 // frameTimer and, when the size varies, size.
 #include "swarm.h"
@@ -11,11 +11,6 @@
 #include <math.h>
 
 Fly* flies = nullptr; // the g_flyCount fly records; allocate_flies and free_flies set it
-
-int virtualX = 0;     // left of the virtual screen; the shell reads it at start-up
-int virtualY = 0;     // top of the virtual screen; the shell reads it at start-up
-int windowWidth = 0;  // width of the virtual screen; the shell reads it at start-up
-int windowHeight = 0; // height of the virtual screen; the shell reads it at start-up
 
 uint64_t fly_array_bytes(int count)
 {
@@ -46,12 +41,12 @@ static int truncate_size(float size)
     return static_cast<int>(size);
 }
 
-void spawn_flies()
+void spawn_flies(const VirtualScreen& screen)
 {
     for (int i = 0; i < g_flyCount; ++i) {
         Fly* fly = &flies[i];
-        fly->x = spawn_coordinate(virtualX, windowWidth);
-        fly->y = spawn_coordinate(virtualY, windowHeight);
+        fly->x = spawn_coordinate(screen.x, screen.width);
+        fly->y = spawn_coordinate(screen.y, screen.height);
         const float theta = randf(0.0f, 6.2831855f);
         fly->vx = cosf(theta) * 120.0f;
         fly->vy = sinf(theta) * 120.0f;

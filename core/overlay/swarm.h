@@ -24,8 +24,11 @@ static_assert(sizeof(Fly) == 64, "Fly is sixteen 32-bit fields");
 // The swarm: g_flyCount records, or nullptr before allocate_flies and after free_flies.
 extern Fly* flies;
 
-// VirtualScreen: the whole virtual screen in screen pixels, read once at start-up.
-extern int virtualX, virtualY, windowWidth, windowHeight;
+// The whole virtual screen (every monitor) in screen pixels, as the shell reads it. x and y are
+// negative when monitors lie left of or above the primary one.
+struct VirtualScreen {
+    int x, y, width, height;
+};
 
 // Bytes of an array of count records, in 64 bits: no positive count can overflow it.
 uint64_t fly_array_bytes(int count);
@@ -33,9 +36,9 @@ uint64_t fly_array_bytes(int count);
 // Obtains the array for g_flyCount records; false (and flies stays nullptr) when out of memory.
 bool allocate_flies();
 
-// Gives every fly its starting state from the settings, the virtual screen and the random source.
-// On an empty axis of the virtual screen (width or height 0 or less) the flies start at its origin.
-void spawn_flies();
+// Gives every fly its starting state from the settings, the screen and the random source.
+// On an empty axis of the screen (width or height 0 or less) the flies start at its origin.
+void spawn_flies(const VirtualScreen& screen);
 
 // Releases the array; does nothing when there is none.
 void free_flies();

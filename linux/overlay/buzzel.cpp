@@ -1,89 +1,117 @@
-// The Linux program's entry: start-up in the Windows program's order, the frame loop, shut-down.
-// A failed start writes an ERROR line to the start log and ends with exit code 1.
+// The Linux program's entry: the X11 side of the run (run_overlay). A failed start is told on
+// stderr and in the start log, and ends with exit code 1.
 #include "fly_image.h"
+#include "frame.h"
 #include "frame_loop.h"
 #include "log_file.h"
+#include "log_line.h"
 #include "narrow_args.h"
-#include "rand15.h"
-#include "settings.h"
-#include "start_messages.h"
-#include "swarm.h"
-#include "frame.h"
+#include "overlay_run.h"
 #include "overlay_window.h"
 #include "run_end.h"
+#include "settings.h"
 
 #include <cstdio>
-#include <ctime>
 
-// One START line with the command line as a shell would type it back.
-static void write_start_line(int argc, const char* const* argv)
+static int g_argc = 0;                     // the program's arguments, as main received them
+static const char* const* g_argv = nullptr;
+static cairo_surface_t* g_flyImage = nullptr; // the fly image once loaded
+static OverlayShell g_shell{};                // the X11 side of the run; its windowFailure says why
+
+// The command line as a shell would type it back.
+static const char* command_line()
 {
-    char commandLine[LOG_LINE_CAPACITY];
-    join_command_line(argc, argv, commandLine, sizeof commandLine);
-    StartMessages messages;
-    compose_start_messages(commandLine, &messages);
-    append_log(messages.crt);
+    static char line[LOG_LINE_CAPACITY];
+    join_command_line(g_argc, g_argv, line, sizeof line);
+    return line;
 }
 
-static int fail_start(const char* message)
+// A failed start ends the run by itself: a stop signal now changes nothing.
+static void tell_user(const char* message)
 {
     claim_shutdown();
-    report_failure(message);
-    return EXIT_RUN_FAILED;
+    std::fprintf(stderr, "buzzel: %s\n", message);
 }
 
-static int fail_display()
+static bool open_platform(char* why, size_t capacity)
 {
-    char message[LOG_LINE_CAPACITY];
-    const char* name = display_name();
-    if (name[0] == '\0')
-        std::snprintf(message, sizeof message, "cannot open display: DISPLAY is not set");
-    else
-        std::snprintf(message, sizeof message, "cannot open display \"%s\"", name);
-    return fail_start(message);
+    if (!catch_stop_signals()) {
+        std::snprintf(why, capacity, "cannot catch SIGINT, SIGTERM and SIGHUP");
+        return false;
+    }
+    if (!open_display()) {
+        const char* name = display_name();
+        if (name[0] == '\0')
+            std::snprintf(why, capacity, "cannot open display: DISPLAY is not set");
+        else
+            std::snprintf(why, capacity, "cannot open display \"%s\"", name);
+        return false;
+    }
+    if (!check_extensions(why, capacity)) {
+        close_display();
+        return false;
+    }
+    return true;
+}
+
+static bool load_image(char* why, size_t capacity)
+{
+    g_flyImage = load_fly_image();
+    if (g_flyImage == nullptr)
+        std::snprintf(why, capacity, "the built-in fly image does not decode");
+    return g_flyImage != nullptr;
+}
+
+static void read_settings()
+{
+    parse_narrow_command_line(g_argc, g_argv);
+}
+
+// The frame holds what each tick needs for every fly, allocated here once the count is known.
+static bool create_window(const VirtualScreen& screen)
+{
+    if (!create_overlay_window(screen)) {
+        g_shell.windowFailure = "cannot create the overlay window";
+        return false;
+    }
+    g_shell.windowFailure = frame_create(g_flyCount);
+    return g_shell.windowFailure == nullptr;
+}
+
+static int run_loop()
+{
+    run_frame_loop(g_flyImage);
+    return 0;
+}
+
+// The frame goes before the display it was made on; the flies vanish with the window. Once the
+// display is closed nothing can hold the run up: its last line is its own.
+static void close_platform()
+{
+    frame_destroy();
+    close_display();
+    release_fly_image(g_flyImage);
+    g_flyImage = nullptr;
+    claim_shutdown();
 }
 
 int main(int argc, char** argv)
 {
-    srand15(static_cast<unsigned>(std::time(nullptr)));
-    write_start_line(argc, argv);
-    if (!catch_stop_signals())
-        return fail_start("cannot catch SIGINT, SIGTERM and SIGHUP");
-    if (!open_display())
-        return fail_display();
-    char why[256];
-    if (!check_extensions(why, sizeof why)) {
-        close_display();
-        return fail_start(why);
-    }
-    cairo_surface_t* image = load_fly_image();
-    if (image == nullptr) {
-        close_display();
-        return fail_start("the built-in fly image does not decode");
-    }
-    read_root_geometry();
-    parse_narrow_command_line(argc, argv);
-    if (!allocate_flies()) {
-        release_fly_image(image);
-        close_display();
-        return fail_start("malloc(flies) failed");
-    }
-    const char* failure = create_overlay_window() ? frame_create(g_flyCount) : "cannot create the overlay window";
-    if (failure != nullptr) {
-        frame_destroy();
-        free_flies();
-        release_fly_image(image);
-        close_display();
-        return fail_start(failure);
-    }
-    spawn_flies();
-    run_frame_loop(image);
-
-    frame_destroy();
-    close_display();
-    release_fly_image(image);
-    free_flies();
-    claim_shutdown();
-    append_log("SHUTDOWN");
-    return 0;
+    g_argc = argc;
+    g_argv = argv;
+    g_shell.start_clock = loop_clock_rate;
+    g_shell.command_line = command_line;
+    g_shell.write_log = append_log;
+    g_shell.tell_user = tell_user;
+    g_shell.open_platform = open_platform;
+    g_shell.load_image = load_image;
+    g_shell.read_screen = read_root_geometry;
+    g_shell.read_settings = read_settings;
+    g_shell.create_window = create_window;
+    g_shell.windowFailure = "cannot create the overlay window";
+    g_shell.run_loop = run_loop;
+    g_shell.close_platform = close_platform;
+    g_shell.close_after_failed_start = close_platform;
+    g_shell.failureExitCode = EXIT_RUN_FAILED;
+    return run_overlay(&g_shell);
 }

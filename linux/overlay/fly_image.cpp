@@ -1,6 +1,7 @@
 // Decoding the fly PNG with cairo, and the per-size copies each fly is drawn from.
 #include "fly_image.h"
 
+#include "fly_image_file.h"
 #include "fly_png_data.h"
 
 #include <fcntl.h>
@@ -17,8 +18,6 @@
 #include <unordered_map>
 #include <vector>
 
-// Relative to the current directory, as on Windows, with the Linux separator.
-static const char FLY_IMAGE_FILE[] = "fly/fly.png";
 // Larger files or images are refused before decoding: a fly needs nothing near this, and a hostile
 // header must not make the decoder ask for gigabytes.
 static const long MAX_IMAGE_FILE_BYTES = 16L << 20;

@@ -96,17 +96,12 @@ void claim_shutdown()
     g_claimed.notify_all();
 }
 
-void report_failure(const char* message)
+void end_run_failed(const char* message)
 {
+    claim_shutdown();
     std::fprintf(stderr, "buzzel: %s\n", message);
     char line[LOG_LINE_CAPACITY];
     std::snprintf(line, sizeof line, "ERROR: %s", message);
     append_log(line);
-}
-
-void end_run_failed(const char* message)
-{
-    claim_shutdown();
-    report_failure(message);
     _exit(EXIT_RUN_FAILED);
 }

@@ -19,10 +19,7 @@ int stop_signal_fd();
 // Never returns when a stop signal is already ending the process.
 void claim_shutdown();
 
-// Tells a failure on stderr ("buzzel: message"), for whoever started the program, and in the
-// start log ("ERROR: message"), for whoever reads it later.
-void report_failure(const char* message);
-
-// Ends a run that cannot go on (the X server gone, the window destroyed): report_failure, then
-// exit at once with EXIT_RUN_FAILED, without waiting on anything.
+// Ends a run that cannot go on (the X server gone, the window destroyed): tells it on stderr
+// ("buzzel: message") and in the start log ("ERROR: message"), then exits at once with
+// EXIT_RUN_FAILED, without waiting on anything.
 [[noreturn]] void end_run_failed(const char* message);

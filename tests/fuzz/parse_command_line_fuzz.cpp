@@ -78,14 +78,14 @@ void check_settings()
 // the settings.
 void check_spawned(const Fly& fly)
 {
-    const bool wide = windowWidth > 0, tall = windowHeight > 0;
+    const bool wide = g_testScreen.width > 0, tall = g_testScreen.height > 0;
     check(fly_fields_finite(fly) && fly_flags_valid(fly), "spawned fly finite");
     check(fly.x == floorf(fly.x) && fly.y == floorf(fly.y), "spawn position whole");
-    check(wide ? fly.x >= virtualX && fly.x < static_cast<float>(virtualX + windowWidth)
-               : fly.x == virtualX,
+    check(wide ? fly.x >= g_testScreen.x && fly.x < static_cast<float>(g_testScreen.x + g_testScreen.width)
+               : fly.x == g_testScreen.x,
           "spawn x on the screen");
-    check(tall ? fly.y >= virtualY && fly.y < static_cast<float>(virtualY + windowHeight)
-               : fly.y == virtualY,
+    check(tall ? fly.y >= g_testScreen.y && fly.y < static_cast<float>(g_testScreen.y + g_testScreen.height)
+               : fly.y == g_testScreen.y,
           "spawn y on the screen");
     if (g_sizeVariationPercent == 0)
         check(fly.size == g_flyRenderSize, "unvaried size");
@@ -97,8 +97,8 @@ void check_spawned(const Fly& fly)
 // float-to-int conversions must stay in range for every fly the settings allow.
 void check_drawn(const Fly& fly)
 {
-    const FramePointF centre = to_frame(fly.x, fly.y, virtualX, virtualY);
-    const FlyPlacement place = place_fly_image(centre.x, centre.y, fly.drawAngle, fly.size);
+    const FramePointF centre = to_frame(fly.x, fly.y, g_testScreen.x, g_testScreen.y);
+    const FlyPlacement place = place_fly(fly, g_testScreen.x, g_testScreen.y);
     check(place.pivotX - place.left == place.half && place.pivotY - place.top == place.half,
           "image turns about its square's centre");
     check(isfinite(place.degrees), "image angle finite");
@@ -114,7 +114,7 @@ void check_stepped(const Fly& fly)
     check(fly.heading >= -3.1415927f && fly.heading <= 3.1415927f, "heading within [-pi, pi]");
     check(fabsf(fly.wobbleTarget) <= 0.7853982f, "turn target within pi/4");
     if (fly.paused == 0) {
-        check(fly_within_bounce_bounds(fly), "walking fly within the bounce's bounds");
+        check(fly_within_bounce_bounds(fly, g_testScreen), "walking fly within the bounce's bounds");
         check(sqrtf(fly.vx * fly.vx + fly.vy * fly.vy) <= MAX_SPEED, "speed capped");
     } else {
         check(fly.vx == 0.0f && fly.vy == 0.0f, "paused fly still");
@@ -151,13 +151,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (g_flyCount > SIMULATED_FLIES)
         g_flyCount = SIMULATED_FLIES;
     check(allocate_flies(), "allocation of a few flies");
-    spawn_flies();
+    spawn_flies(g_testScreen);
     for (int i = 0; i < g_flyCount; ++i)
         check_spawned(flies[i]);
     for (int tick = 0; tick < TICKS; ++tick) {
         const double dt = TICK_LENGTHS[tick % TICK_LENGTH_COUNT];
         for (int i = 0; i < g_flyCount; ++i) {
-            update_fly(&flies[i], dt);
+            update_fly(&flies[i], dt, g_testScreen);
             check_stepped(flies[i]);
             check_drawn(flies[i]);
         }

@@ -18,16 +18,16 @@ inline bool fly_fields_finite(const Fly& fly)
     return true;
 }
 
-// True when a fly that has just walked lies within [L, R - S] x [T, B - S] of the virtual
+// True when a fly that has just walked lies within [L, R - S] x [T, B - S] of the
 // screen. Where the screen is narrower (or shorter) than the fly, R - S < L and the right (or
 // bottom) test wins, so the centre sits exactly on R - S (or B - S).
-inline bool fly_within_bounce_bounds(const Fly& fly)
+inline bool fly_within_bounce_bounds(const Fly& fly, const VirtualScreen& screen)
 {
     const float size = static_cast<float>(fly.size);
-    const float left = static_cast<float>(virtualX);
-    const float right = static_cast<float>(virtualX + windowWidth) - size;
-    const float top = static_cast<float>(virtualY);
-    const float bottom = static_cast<float>(virtualY + windowHeight) - size;
+    const float left = static_cast<float>(screen.x);
+    const float right = static_cast<float>(screen.x + screen.width) - size;
+    const float top = static_cast<float>(screen.y);
+    const float bottom = static_cast<float>(screen.y + screen.height) - size;
     const bool xOk = right < left ? fly.x == right : fly.x >= left && fly.x <= right;
     const bool yOk = bottom < top ? fly.y == bottom : fly.y >= top && fly.y <= bottom;
     return xOk && yOk;

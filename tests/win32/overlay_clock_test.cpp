@@ -3,7 +3,6 @@
 #include "overlay_window.h"
 #include "settings.h"
 #include "swarm.h"
-#include "../support/virtual_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +32,7 @@ protected:
         g_runTime = 0;
         reset_settings();
         g_flyCount = 4;
-        set_virtual_screen(GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
-                           GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN));
+        screen_ = read_virtual_screen();
     }
     void TearDown() override
     {
@@ -56,7 +54,7 @@ protected:
         EXPECT_TRUE(allocate_flies());
         hwnd_ = create_overlay_window(GetModuleHandleA(nullptr));
         EXPECT_NE(hwnd_, nullptr);
-        spawn_flies();
+        spawn_flies(screen_);
         spawned_.assign(flies, flies + g_flyCount);
         move_away();
         ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
@@ -101,6 +99,7 @@ protected:
         EXPECT_EQ(r.bottom - r.top, windowHeight);
     }
 
+    VirtualScreen screen_{};
     HWND hwnd_ = nullptr;
     std::vector<Fly> spawned_;
 };
@@ -122,7 +121,7 @@ TEST_F(OverlayClock, EmptyVirtualScreenLeavesTheWindowAlone)
     ASSERT_TRUE(allocate_flies());
     hwnd_ = create_overlay_window(GetModuleHandleA(nullptr));
     ASSERT_NE(hwnd_, nullptr);
-    spawn_flies();
+    spawn_flies(screen_);
     move_away();
     const int width = windowWidth, height = windowHeight;
     windowWidth = 0;

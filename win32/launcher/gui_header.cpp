@@ -2,6 +2,7 @@
 // header_layout, and the release at the end of the run.
 #include "gui_header.h"
 
+#include "fly_image_file.h"
 #include "gui_resource_ids.h"
 #include "header_layout.h"
 #include "png_decode.h"
@@ -25,7 +26,7 @@ void header_startup()
     // The embedded image first; "fly\fly.png" under the current directory only when it gives nothing.
     g_flyBitmapGui = decode_png_resource(IDR_FLY_PNG);
     if (!g_flyBitmapGui)
-        g_flyBitmapGui = decode_png_file("fly\\fly.png");
+        g_flyBitmapGui = decode_png_file(FLY_IMAGE_FILE_WINDOWS);
 }
 
 // Draws the header on the paint DC; every GDI+ object made here goes when it returns.

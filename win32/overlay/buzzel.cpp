@@ -1,49 +1,53 @@
-// The overlay program's entry: start-up in a fixed order, the message loop, shut-down and exit code.
-// Each start-up step that can end the program does so with -1; everything else fails silently.
+// The overlay program's entry: the Win32 side of the run (run_overlay). A failed class registration
+// ends the program with -1 and no log line; GDI+ and the fly image may fail silently.
 #include <windows.h>
 #include <objidl.h>
 #include <gdiplus.h>
 #include <shellapi.h>
 
-#include <ctime>
-
 #include "fly_image.h"
 #include "log_file.h"
+#include "overlay_run.h"
 #include "overlay_window.h"
-#include "rand15.h"
 #include "settings.h"
-#include "start_messages.h"
-#include "swarm.h"
 
-static ULONG_PTR g_gdiplusToken = 0; // GDI+ start-up token, 0 when GDI+ did not start
+static HINSTANCE g_instance = nullptr; // the program's instance, for the window class and the window
+static HWND g_overlayWindow = nullptr; // the overlay window once created
+static ULONG_PTR g_gdiplusToken = 0;  // GDI+ start-up token, 0 when GDI+ did not start
 
-// Both START lines carry the command line exactly as the platform keeps it.
-static void write_start_lines()
+static int64_t start_clock()
 {
-    StartMessages messages;
-    compose_start_messages(GetCommandLineA(), &messages);
-    append_log_winapi(messages.winapi);
-    append_log_crt(messages.crt);
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return frequency.QuadPart;
+}
+
+// Exactly as the platform keeps it: quotation marks and runs of blanks stay.
+static const char* command_line()
+{
+    return GetCommandLineA();
 }
 
 // A GDI+ that does not start is no error: the run goes on and the frames take the vector fly.
-static void start_gdiplus()
+static bool open_platform(char*, size_t)
 {
+    if (!register_overlay_class(g_instance))
+        return false;
     Gdiplus::GdiplusStartupInput input;
     if (Gdiplus::GdiplusStartup(&g_gdiplusToken, &input, nullptr) != Gdiplus::Ok)
         g_gdiplusToken = 0;
+    return true;
 }
 
-static void read_virtual_screen()
+// Without any image the frames draw the vector fly.
+static bool load_image(char*, size_t)
 {
-    virtualX = GetSystemMetrics(SM_XVIRTUALSCREEN);
-    virtualY = GetSystemMetrics(SM_YVIRTUALSCREEN);
-    windowWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN);
-    windowHeight = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    load_fly_image();
+    return true;
 }
 
 // When the platform cannot split the command line, the settings keep their defaults.
-static void parse_process_command_line()
+static void read_settings()
 {
     int argc = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
@@ -53,57 +57,58 @@ static void parse_process_command_line()
     LocalFree(argv);
 }
 
-static void run_message_loop(MSG* msg)
+// The window lies over the virtual screen that read_virtual_screen kept in virtualX and the rest.
+static bool create_window(const VirtualScreen&)
 {
-    while (GetMessageA(msg, nullptr, 0, 0) != 0) {
-        TranslateMessage(msg);
-        DispatchMessageA(msg);
-    }
+    g_overlayWindow = create_overlay_window(g_instance);
+    return g_overlayWindow != nullptr;
 }
 
-// The image goes before GDI+ ends; the log's last line says the run ended on its own terms.
-static void shut_down()
+// Shown without activation, whatever the caller asked for: the keyboard stays with the user's
+// window, which keeps the foreground. The per-frame move does not activate it either.
+static void show_window()
+{
+    ShowWindow(g_overlayWindow, SW_SHOWNOACTIVATE);
+    UpdateWindow(g_overlayWindow);
+}
+
+// The ticks arrive as WM_TIMER through this loop; the quit message's value is the exit code.
+static int run_loop()
+{
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) != 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return static_cast<int>(msg.wParam);
+}
+
+// The image goes before GDI+ ends; the window goes with the process.
+static void close_platform()
 {
     release_fly_image();
     if (g_gdiplusToken != 0)
         Gdiplus::GdiplusShutdown(g_gdiplusToken);
-    free_flies();
-    append_log_crt("SHUTDOWN");
 }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
-    srand15(static_cast<unsigned>(std::time(nullptr)));
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    freq = frequency.QuadPart;
-    write_start_lines();
-
-    if (!register_overlay_class(instance))
-        return -1;
-    start_gdiplus();
-    load_fly_image();
-    read_virtual_screen();
-    parse_process_command_line();
-    if (!allocate_flies()) {
-        append_log_crt("ERROR: malloc(flies) failed");
-        return -1;
-    }
-    HWND hwnd = create_overlay_window(instance);
-    if (hwnd == nullptr) {
-        append_log_crt("ERROR: CreateWindowEx failed");
-        free_flies();
-        return -1;
-    }
-    // The timer already runs, but no tick is handled before the loop, so every tick sees spawned flies.
-    spawn_flies();
-    // Shown without activation, whatever the caller asked for: the keyboard stays with the user's
-    // window, which keeps the foreground. The per-frame move does not activate it either.
-    ShowWindow(hwnd, SW_SHOWNOACTIVATE);
-    UpdateWindow(hwnd);
-
-    MSG msg;
-    run_message_loop(&msg);
-    shut_down();
-    return static_cast<int>(msg.wParam);
+    g_instance = instance;
+    OverlayShell shell{};
+    shell.start_clock = start_clock;
+    shell.command_line = command_line;
+    shell.write_log = append_log_crt;
+    shell.write_first_start_line = append_log_winapi;
+    shell.open_platform = open_platform;
+    shell.load_image = load_image;
+    shell.read_screen = read_virtual_screen;
+    shell.read_settings = read_settings;
+    shell.create_window = create_window;
+    shell.windowFailure = "CreateWindowEx failed";
+    shell.show_window = show_window;
+    shell.run_loop = run_loop;
+    shell.close_platform = close_platform;
+    // After a failed late start step the image and GDI+ go with the process.
+    shell.failureExitCode = -1;
+    return run_overlay(&shell);
 }

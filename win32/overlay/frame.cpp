@@ -39,8 +39,7 @@ static void draw_image_flies(const Frame* frame, const Fly* swarm, int count, Gd
     Gdiplus::Graphics graphics(frame->memDC);
     for (int i = 0; i < count; ++i) {
         const Fly& fly = swarm[i];
-        const FramePointF centre = to_frame(fly.x, fly.y, frame->ox, frame->oy);
-        const FlyPlacement place = place_fly_image(centre.x, centre.y, fly.drawAngle, fly.size);
+        const FlyPlacement place = place_fly(fly, frame->ox, frame->oy);
         const Gdiplus::GraphicsState state = graphics.Save();
         graphics.TranslateTransform(static_cast<float>(place.pivotX), static_cast<float>(place.pivotY),
                                     Gdiplus::MatrixOrderPrepend);

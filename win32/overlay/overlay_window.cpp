@@ -1,21 +1,27 @@
-// The overlay window's class, creation and procedure. The procedure only dispatches: the frame
-// clock's arithmetic is frame_tick, the flies' step update_fly, the drawing update_layered_content.
+// The overlay window's class, creation and procedure. The procedure only dispatches: the tick is
+// the run's (overlay_tick), the drawing update_layered_content.
 #include "overlay_window.h"
 
 #include "fly_image.h"
-#include "fly_step.h"
 #include "frame.h"
-#include "frame_clock.h"
 #include "settings.h"
 #include "swarm.h"
 
-int64_t freq = 0;            // performance-counter ticks per second, read once at start-up
-static int64_t lastTime = 0; // counter value at the previous frame tick, first set on WM_CREATE
-double g_runTime = 0.0;      // run time counted against the limit, seconds; stays 0 without a limit
+int virtualX = 0;     // left of the virtual screen, read once at start-up
+int virtualY = 0;     // top of the virtual screen, read once at start-up
+int windowWidth = 0;  // width of the virtual screen, read once at start-up
+int windowHeight = 0; // height of the virtual screen, read once at start-up
 
 static const UINT_PTR FRAME_TIMER_ID = 1;
-// About 60 frames a second; late ticks are absorbed by the measured elapsed time.
-static const UINT FRAME_TIMER_MS = 16;
+
+VirtualScreen read_virtual_screen()
+{
+    virtualX = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    virtualY = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    windowWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    windowHeight = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    return VirtualScreen{virtualX, virtualY, windowWidth, windowHeight};
+}
 
 // An empty virtual screen creates, draws and presents nothing, and leaves the window where it is.
 void update_layered_content(HWND hwnd)
@@ -33,21 +39,19 @@ static void on_create(HWND hwnd)
 {
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
-    lastTime = now.QuadPart;
-    SetTimer(hwnd, FRAME_TIMER_ID, FRAME_TIMER_MS, nullptr);
+    start_frame_clock(now.QuadPart);
+    SetTimer(hwnd, FRAME_TIMER_ID, FRAME_PERIOD_MS, nullptr);
 }
 
 static void on_timer(HWND hwnd)
 {
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
-    const FrameTick tick = frame_tick(now.QuadPart, freq, g_timeoutSeconds, &lastTime, &g_runTime);
-    if (tick.endRun) {
-        // The tick that ends the run draws nothing; the window goes with the process.
+    if (!overlay_tick(now.QuadPart, VirtualScreen{virtualX, virtualY, windowWidth, windowHeight})) {
+        // The run is over: the window goes with the process.
         PostQuitMessage(0);
         return;
     }
-    update_swarm(flies, g_flyCount, tick.dt);
     update_layered_content(hwnd);
 }
 

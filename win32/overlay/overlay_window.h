@@ -3,16 +3,23 @@
 #pragma once
 #include <windows.h>
 
-#include <cstdint>
+#include "overlay_run.h"
 
-extern int64_t freq;     // performance-counter ticks per second, read once at start-up
-extern double g_runTime; // run time counted against the limit, seconds; stays 0 without a limit
+// The virtual screen (every monitor), read once at start-up and never updated.
+extern int virtualX;     // left, negative when a monitor lies left of the primary one
+extern int virtualY;     // top, negative when a monitor lies above the primary one
+extern int windowWidth;  // width
+extern int windowHeight; // height
 
 // The window class name; tests find the running overlay by it.
 constexpr char OVERLAY_CLASS_NAME[] = "BuzzelClass";
 
 // Layered, tool window (no taskbar button), transparent to the mouse, topmost: 0x800A8.
 constexpr DWORD OVERLAY_EX_STYLE = WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT | WS_EX_TOPMOST;
+
+// Reads the virtual screen from the system metrics into virtualX, virtualY, windowWidth and
+// windowHeight, and returns it.
+VirtualScreen read_virtual_screen();
 
 // Registers "BuzzelClass"; false when the platform refuses.
 bool register_overlay_class(HINSTANCE instance);

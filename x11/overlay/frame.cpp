@@ -155,7 +155,7 @@ const char* frame_create(int flyCount)
     g_boxCapacity = flyCount;
     if (g_visual->c_class != TrueColor)
         return "the X screen has no TrueColor visual to draw the flies in";
-    if (!create_image(windowWidth, windowHeight))
+    if (!create_image(g_screen.width, g_screen.height))
         return "cannot allocate the frame";
     g_gc = XCreateGC(g_display, g_window, 0, nullptr);
     return nullptr;
@@ -166,7 +166,7 @@ bool frame_resize()
     destroy_image();
     for (int i = 0; i < g_boxCapacity; ++i)
         g_drawn[i] = PixelRect{0, 0, 0, 0};
-    return create_image(windowWidth, windowHeight);
+    return create_image(g_screen.width, g_screen.height);
 }
 
 // The window's pixel for an ARGB32 pixel: its colour as it shows over black, scaled into each of
@@ -227,19 +227,18 @@ void frame_update(const Fly* swarm, int count, cairo_surface_t* image)
     cairo_t* cr = cairo_create(g_surface);
     for (int i = 0; i < count; ++i) {
         const Fly& fly = swarm[i];
-        const FramePointF centre = to_frame(fly.x, fly.y, virtualX, virtualY);
-        const FlyPlacement place = place_fly_image(centre.x, centre.y, fly.drawAngle, fly.size);
-        const PixelRect reach = clip_rect(fly_bounds(place, fly.size), windowWidth, windowHeight);
-        g_boxes[i] = reach.w > 0 ? clip_rect(draw_fly_image(cr, image, place, fly.size), windowWidth, windowHeight)
+        const FlyPlacement place = place_fly(fly, g_screen.x, g_screen.y);
+        const PixelRect reach = clip_rect(fly_bounds(place, fly.size), g_screen.width, g_screen.height);
+        g_boxes[i] = reach.w > 0 ? clip_rect(draw_fly_image(cr, image, place, fly.size), g_screen.width, g_screen.height)
                                  : reach;
     }
     cairo_destroy(cr);
     cairo_surface_flush(g_surface);
     // The shape goes first: pixels put where the window does not show yet would be clipped away.
     const bool modeChanged = set_window_blending(g_composited);
-    shape_to_flies(g_composited, g_pixels, g_stride, windowWidth, windowHeight, g_boxes, count);
+    shape_to_flies(g_composited, g_pixels, g_stride, g_screen.width, g_screen.height, g_boxes, count);
     if (modeChanged && g_composited) {
-        put_rect(PixelRect{0, 0, windowWidth, windowHeight}); // the window's pixels were never blended
+        put_rect(PixelRect{0, 0, g_screen.width, g_screen.height}); // the window's pixels were never blended
     } else {
         for (int i = 0; i < count; ++i)
             put_rect(union_rect(g_drawn[i], g_boxes[i]));

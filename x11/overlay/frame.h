@@ -10,7 +10,7 @@
 // tick allocates; null on success, else what failed.
 const char* frame_create(int flyCount);
 
-// Makes the frame windowWidth x windowHeight again after the screen changed size; the flies' last
+// Makes the frame g_screen's size again after the screen changed size; the flies' last
 // boxes are forgotten (the window is cleared with it). False when there is no memory for it.
 bool frame_resize();
 

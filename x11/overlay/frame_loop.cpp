@@ -1,14 +1,13 @@
-// Each tick measures the time since the last one on the monotonic clock, clamps it and counts it
-// against the limit (frame_tick), advances every fly in index order and presents the frame.
+// Each tick is the run's (overlay_tick) on the monotonic clock; a tick that goes on follows the
+// screen's size and presents the frame.
 #include "frame_loop.h"
 
-#include "fly_step.h"
-#include "frame_clock.h"
-#include "settings.h"
-#include "swarm.h"
 #include "frame.h"
+#include "overlay_run.h"
 #include "overlay_window.h"
 #include "run_end.h"
+#include "settings.h"
+#include "swarm.h"
 
 #include <poll.h>
 #include <time.h>
@@ -16,17 +15,19 @@
 
 #include <cstdint>
 
-// About 60 frames a second, as the Windows program's timer; late ticks are absorbed by dt.
-static const int64_t FRAME_NS = 16000000;
 static const int64_t NS_PER_SECOND = 1000000000;
-
-static double g_runTime = 0.0;  // run time counted against the limit, seconds
+static const int64_t FRAME_NS = FRAME_PERIOD_MS * (NS_PER_SECOND / 1000);
 
 static int64_t now_ns()
 {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<int64_t>(t.tv_sec) * NS_PER_SECOND + t.tv_nsec;
+}
+
+int64_t loop_clock_rate()
+{
+    return NS_PER_SECOND;
 }
 
 static void drain_events()
@@ -59,19 +60,19 @@ static bool wait_until(int64_t deadline)
 
 void run_frame_loop(cairo_surface_t* image)
 {
-    int64_t lastTime = now_ns();
-    int64_t deadline = lastTime + FRAME_NS;
+    const int64_t start = now_ns();
+    start_frame_clock(start);
+    int64_t deadline = start + FRAME_NS;
     for (;;) {
         if (wait_until(deadline))
             return;
-        const int64_t now = now_ns();
-        const FrameTick tick = frame_tick(now, NS_PER_SECOND, g_timeoutSeconds, &lastTime, &g_runTime);
-        if (tick.endRun)
-            return;
         keep_on_top();
+        // The flies of this tick already walk the new screen; those left outside bounce back in.
         if (follow_screen_size() && !frame_resize())
             end_run_failed("cannot allocate the frame for the new screen size");
-        update_swarm(flies, g_flyCount, tick.dt);
+        const int64_t now = now_ns();
+        if (!overlay_tick(now, g_screen))
+            return;
         frame_update(flies, g_flyCount, image);
         // The next tick comes a frame after this one started, or a frame from now when late.
         deadline += FRAME_NS;

@@ -3,5 +3,10 @@
 #pragma once
 #include <cairo.h>
 
+#include <cstdint>
+
+// The clock the ticks are measured on, the monotonic clock in nanoseconds: its ticks per second.
+int64_t loop_clock_rate();
+
 // Runs ticks until the run-time limit or a stop signal; the flies are drawn from image.
 void run_frame_loop(cairo_surface_t* image);

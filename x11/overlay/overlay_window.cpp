@@ -25,6 +25,7 @@ Window g_window = 0;
 Visual* g_visual = nullptr;
 int g_depth = 0;
 bool g_composited = false;
+VirtualScreen g_screen = {0, 0, 0, 0};
 
 static bool g_hasXfixes = false;   // XFIXES: empty input region and selection events
 static int g_xfixesEventBase = 0;  // first XFIXES event code
@@ -100,15 +101,12 @@ bool check_extensions(char* why, size_t capacity)
     return true;
 }
 
-void read_root_geometry()
+VirtualScreen read_root_geometry()
 {
     const int screen = DefaultScreen(g_display);
-    virtualX = 0;
-    virtualY = 0;
-    windowWidth = DisplayWidth(g_display, screen);
-    windowHeight = DisplayHeight(g_display, screen);
-    g_rootWidth = windowWidth;
-    g_rootHeight = windowHeight;
+    g_rootWidth = DisplayWidth(g_display, screen);
+    g_rootHeight = DisplayHeight(g_display, screen);
+    return VirtualScreen{0, 0, g_rootWidth, g_rootHeight};
 }
 
 // A window without alpha is never blended, compositing manager or not: it is shaped.
@@ -174,7 +172,7 @@ static void watch_compositor()
     g_composited = false; // until the manager is seen to redirect the window
 }
 
-bool create_overlay_window()
+bool create_overlay_window(const VirtualScreen& screen)
 {
     choose_visual();
     const Window root = DefaultRootWindow(g_display);
@@ -188,8 +186,9 @@ bool create_overlay_window()
         attributes.colormap = g_colormap;
         mask |= CWColormap;
     }
-    g_window = XCreateWindow(g_display, root, virtualX, virtualY, static_cast<unsigned>(windowWidth),
-                             static_cast<unsigned>(windowHeight), 0, g_depth, InputOutput, g_visual, mask,
+    g_screen = screen;
+    g_window = XCreateWindow(g_display, root, g_screen.x, g_screen.y, static_cast<unsigned>(g_screen.width),
+                             static_cast<unsigned>(g_screen.height), 0, g_depth, InputOutput, g_visual, mask,
                              &attributes);
     XSync(g_display, False);
     if (g_window == 0 || take_x_error() != 0)
@@ -299,12 +298,12 @@ void keep_on_top()
 
 bool follow_screen_size()
 {
-    if (g_rootWidth == windowWidth && g_rootHeight == windowHeight)
+    if (g_rootWidth == g_screen.width && g_rootHeight == g_screen.height)
         return false;
-    windowWidth = g_rootWidth;
-    windowHeight = g_rootHeight;
-    XMoveResizeWindow(g_display, g_window, virtualX, virtualY, static_cast<unsigned>(windowWidth),
-                      static_cast<unsigned>(windowHeight));
+    g_screen.width = g_rootWidth;
+    g_screen.height = g_rootHeight;
+    XMoveResizeWindow(g_display, g_window, g_screen.x, g_screen.y, static_cast<unsigned>(g_screen.width),
+                      static_cast<unsigned>(g_screen.height));
     return true;
 }
 

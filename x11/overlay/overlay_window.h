@@ -3,6 +3,8 @@
 #pragma once
 #include <X11/Xlib.h>
 
+#include "swarm.h"
+
 #include <cstddef>
 
 extern Display* g_display; // the connection; open_display sets it, close_display clears it
@@ -10,6 +12,8 @@ extern Window g_window;    // the overlay window; 0 until create_overlay_window 
 extern Visual* g_visual;   // the window's visual: 32-bit ARGB when the screen offers one
 extern int g_depth;        // the window's depth, 32 or the screen's default
 extern bool g_composited;  // a compositing manager really composites the window, which has alpha
+extern VirtualScreen g_screen; // the rectangle the window covers; create_overlay_window sets it, and
+                               // follow_screen_size when the root changes size
 
 // The display the connection goes to, as DISPLAY names it; "" when DISPLAY is unset.
 const char* display_name();
@@ -25,12 +29,13 @@ int take_x_error();
 // The extensions the overlay cannot do without; false with what is missing written into why.
 bool check_extensions(char* why, size_t capacity);
 
-// Sets the virtual screen (virtualX, virtualY, windowWidth, windowHeight) from the root window.
-void read_root_geometry();
+// The virtual screen: the root window's rectangle.
+VirtualScreen read_root_geometry();
 
-// Creates the window over the root, empty in shape and input, above all, and maps it; watches the
-// compositing manager and the stacking of other windows. False when the server refuses.
-bool create_overlay_window();
+// Creates the window over screen (the root's rectangle), empty in shape and input, above all, and
+// maps it; watches the compositing manager, the stacking of other windows and the root's size.
+// False when the server refuses.
+bool create_overlay_window(const VirtualScreen& screen);
 
 // With blending (a compositing manager composites the window) the server clears newly shown parts
 // to transparent; without, it paints nothing there: the frame does. Does nothing when the window
@@ -46,8 +51,8 @@ void handle_event(XEvent* event);
 // and follows the compositing manager (g_composited).
 void keep_on_top();
 
-// Once a tick: when the screen has changed size, sets the virtual screen and the window to the new
-// size and returns true (the frame must follow).
+// Once a tick: when the screen has changed size, sets g_screen and the window to the new size and
+// returns true (the frame must follow).
 bool follow_screen_size();
 
 // Destroys the window (the flies vanish at once) and closes the connection.

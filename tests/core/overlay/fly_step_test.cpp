@@ -78,7 +78,7 @@ TEST_F(FlyStep, DrawOrder)
         SCOPED_TRACE(c.name);
         Fly fly = c.fly;
         script(c.draws);
-        update_fly(&fly, c.dt);
+        update_fly(&fly, c.dt, g_testScreen);
         EXPECT_EQ(draws_made(), c.draws.size());
     }
 }
@@ -117,7 +117,7 @@ TEST_F(FlyStep, ChanceBoundaries)
         SCOPED_TRACE(c.name);
         Fly fly = walking_fly();
         script(c.draws);
-        update_fly(&fly, c.dt);
+        update_fly(&fly, c.dt, g_testScreen);
         EXPECT_EQ(draws_made(), c.draws.size());
     }
 }
@@ -133,7 +133,7 @@ TEST_F(FlyStep, TurnLength)
         SCOPED_TRACE(c.draw);
         Fly fly = walking_fly();
         script({FAIL, FAIL, NO_JITTER, PASS, FAIL, c.draw});
-        update_fly(&fly, TICK);
+        update_fly(&fly, TICK, g_testScreen);
         EXPECT_EQ(fly.wobbleTime, c.sixtieths / 60.0f - static_cast<float>(TICK));
     }
 }
@@ -144,7 +144,7 @@ TEST_F(FlyStep, WalkingCallAppliesEveryStepInOrder)
     fly.frameTimer = 3.0f;
     // Re-aim to 0 rad, jitter +3 / -3 px/s, turn to +pi/4 for 34 sixtieths.
     script({FAIL, PASS, 0, JITTER, 32767, 0, PASS, 32767, 19});
-    update_fly(&fly, TICK);
+    update_fly(&fly, TICK, g_testScreen);
     const float dt = static_cast<float>(TICK);
     EXPECT_EQ(fly.vx, 123.0f);
     EXPECT_EQ(fly.vy, -3.0f);
@@ -167,7 +167,7 @@ TEST_F(FlyStep, PauseStartsAndFreezesTheFly)
     fly.frameTimer = 7.5f;
     fly.drawAngle = 0.25f;
     script({PASS, 15}); // 15 mod 16 + 15 = 30 sixtieths
-    update_fly(&fly, TICK);
+    update_fly(&fly, TICK, g_testScreen);
     EXPECT_EQ(fly.paused, 1);
     EXPECT_EQ(fly.pauseTime, 0.5f);
     EXPECT_EQ(fly.savedVx, 120.0f);
@@ -183,7 +183,7 @@ TEST_F(FlyStep, PauseStartsAndFreezesTheFly)
     // The shortest pause: 0 mod 16 + 15 = 15 sixtieths.
     fly = walking_fly();
     script({PASS, 16});
-    update_fly(&fly, TICK);
+    update_fly(&fly, TICK, g_testScreen);
     EXPECT_EQ(fly.pauseTime, 15.0f / 60.0f);
 }
 
@@ -194,7 +194,7 @@ TEST_F(FlyStep, PauseGoesOnWithOnlyTheCountdownAndTheSlowFrameTimer)
     fly.wobbleTime = 0.3f;
     fly.wobble = 0.4f;
     fly.frameTimer = 14.5f;
-    update_fly(&fly, TICK);
+    update_fly(&fly, TICK, g_testScreen);
     EXPECT_EQ(fly.paused, 1);
     EXPECT_EQ(fly.pauseTime, static_cast<float>(0.5 - TICK));
     EXPECT_EQ(fly.frameTimer, 15.5f);
@@ -203,7 +203,7 @@ TEST_F(FlyStep, PauseGoesOnWithOnlyTheCountdownAndTheSlowFrameTimer)
     EXPECT_EQ(fly.wobbleTime, 0.3f);
     EXPECT_EQ(fly.wobble, 0.4f);
 
-    update_fly(&fly, TICK); // 16.5 reaches the paused threshold of 16
+    update_fly(&fly, TICK, g_testScreen); // 16.5 reaches the paused threshold of 16
     EXPECT_EQ(fly.legFrame, 1);
     EXPECT_EQ(fly.frameTimer, 0.0f);
 }
@@ -213,7 +213,7 @@ TEST_F(FlyStep, PauseGoesOnWithOnlyTheCountdownAndTheSlowFrameTimer)
 TEST_F(FlyStep, PauseCountdownIsDoublePrecision)
 {
     Fly fly = paused_fly(0.1f);
-    update_fly(&fly, 0.1);
+    update_fly(&fly, 0.1, g_testScreen);
     EXPECT_EQ(fly.paused, 1);
     EXPECT_GT(fly.pauseTime, 0.0f);
     EXPECT_EQ(draws_made(), 0u);
@@ -226,7 +226,7 @@ TEST_F(FlyStep, PauseEndsAndTheFlyWalksOnInTheSameCall)
     fly.savedVy = 30.0f;
     fly.frameTimer = 9.0f; // carried over from the pause: the walking threshold applies at once
     script({FAIL, NO_JITTER, FAIL});
-    update_fly(&fly, TICK);
+    update_fly(&fly, TICK, g_testScreen);
     const float dt = static_cast<float>(TICK);
     EXPECT_EQ(fly.paused, 0);
     EXPECT_EQ(fly.vx, -60.0f);
@@ -247,7 +247,7 @@ TEST_F(FlyStep, TurnEasesThenDecaysThenStops)
 
     // While more than 1/6 s is left, wobble moves a fifth of the way towards the target.
     script({FAIL, FAIL, NO_JITTER, FAIL});
-    update_fly(&fly, TICK);
+    update_fly(&fly, TICK, g_testScreen);
     EXPECT_EQ(fly.wobbleTime, 0.3f - dt);
     EXPECT_EQ(fly.wobble, 0.2f * 0.5f);
     EXPECT_EQ(fly.drawAngle, 0.0f + 0.2f * 0.5f);
@@ -256,26 +256,26 @@ TEST_F(FlyStep, TurnEasesThenDecaysThenStops)
     fly.wobbleTime = 0.1f;
     const float before = fly.wobble;
     script({FAIL, FAIL, NO_JITTER, FAIL});
-    update_fly(&fly, TICK);
+    update_fly(&fly, TICK, g_testScreen);
     EXPECT_EQ(fly.wobble, 0.8f * before);
 
     // Exactly 1/6 s left is not more than 1/6 s: decay (dt = 0 keeps the time where it is).
     fly.wobbleTime = 0.16666667f;
     const float atLimit = fly.wobble;
     script({FAIL, FAIL, NO_JITTER, FAIL});
-    update_fly(&fly, 0.0);
+    update_fly(&fly, 0.0, g_testScreen);
     EXPECT_EQ(fly.wobble, 0.8f * atLimit);
 
     fly.wobbleTime = 0.01f;
     const float last = fly.wobble;
     script({FAIL, FAIL, NO_JITTER, FAIL});
-    update_fly(&fly, TICK);
+    update_fly(&fly, TICK, g_testScreen);
     EXPECT_LE(fly.wobbleTime, 0.0f);
     EXPECT_EQ(fly.wobble, 0.8f * last);
 
     // The next call finds no turn and sets wobble to exactly 0.
     script({FAIL, FAIL, NO_JITTER, FAIL});
-    update_fly(&fly, TICK);
+    update_fly(&fly, TICK, g_testScreen);
     EXPECT_EQ(fly.wobble, 0.0f);
     EXPECT_EQ(fly.drawAngle, fly.heading);
 }
@@ -287,7 +287,7 @@ TEST_F(FlyStep, NewTurnReplacesTargetAndTimeButKeepsWobble)
     fly.wobbleTarget = 0.5f;
     fly.wobbleTime = 0.4f;
     script({FAIL, FAIL, NO_JITTER, PASS, 0, 0}); // target -pi/4, 15 sixtieths
-    update_fly(&fly, TICK);
+    update_fly(&fly, TICK, g_testScreen);
     EXPECT_EQ(fly.wobbleTarget, -0.7853982f);
     EXPECT_EQ(fly.wobbleTime, 15.0f / 60.0f - static_cast<float>(TICK));
     EXPECT_EQ(fly.wobble, 0.3f + 0.2f * (-0.7853982f - 0.3f));
@@ -301,7 +301,7 @@ TEST_F(FlyStep, ZeroTickMovesNothingButStillEases)
     fly.wobbleTime = 0.3f;
     fly.frameTimer = 7.5f;
     script({PASS, PASS, NO_JITTER, PASS});
-    update_fly(&fly, 0.0);
+    update_fly(&fly, 0.0, g_testScreen);
     EXPECT_EQ(fly.paused, 0);
     EXPECT_EQ(fly.x, 500.0f);
     EXPECT_EQ(fly.y, 400.0f);
@@ -329,7 +329,7 @@ TEST_F(FlyStep, FrameTimerFlipsAtEightWhileWalkingAndDropsTheOvershoot)
         Fly fly = walking_fly();
         fly.frameTimer = c.timer;
         script({FAIL, FAIL, NO_JITTER, FAIL});
-        update_fly(&fly, c.dt);
+        update_fly(&fly, c.dt, g_testScreen);
         EXPECT_EQ(fly.legFrame, c.legFrame);
         EXPECT_EQ(fly.frameTimer, c.after);
     }
@@ -368,7 +368,7 @@ TEST_F(FlyStep, Bounce)
         fly.vx = c.vx;
         fly.vy = c.vy;
         script({FAIL, FAIL, NO_JITTER, FAIL});
-        update_fly(&fly, 0.0);
+        update_fly(&fly, 0.0, g_testScreen);
         EXPECT_EQ(fly.x, c.wantX);
         EXPECT_EQ(fly.y, c.wantY);
         EXPECT_EQ(fly.vx, c.wantVx);
@@ -383,7 +383,7 @@ TEST_F(FlyStep, JitterCapsTheSpeedAt240KeepingTheDirection)
     Fly fly = walking_fly();
     fly.vx = 239.0f;
     script({FAIL, FAIL, JITTER, 32767, 0, FAIL}); // +3 and -3 px/s
-    update_fly(&fly, 0.0);
+    update_fly(&fly, 0.0, g_testScreen);
     EXPECT_NEAR(std::hypot(fly.vx, fly.vy), 240.0, 1e-4);
     EXPECT_NEAR(atan2f(fly.vy, fly.vx), atan2f(-3.0f, 242.0f), 1e-6);
 
@@ -391,13 +391,13 @@ TEST_F(FlyStep, JitterCapsTheSpeedAt240KeepingTheDirection)
     fly = walking_fly();
     fly.vx = 300.0f;
     script({FAIL, FAIL, NO_JITTER, FAIL});
-    update_fly(&fly, 0.0);
+    update_fly(&fly, 0.0, g_testScreen);
     EXPECT_EQ(fly.vx, 300.0f);
 
     // A jitter that stays below 240 leaves the velocity as jittered.
     fly = walking_fly();
     script({FAIL, FAIL, JITTER, 32767, 32767, FAIL});
-    update_fly(&fly, 0.0);
+    update_fly(&fly, 0.0, g_testScreen);
     EXPECT_EQ(fly.vx, 123.0f);
     EXPECT_EQ(fly.vy, 3.0f);
 }
@@ -408,7 +408,7 @@ TEST_F(FlyStep, HeadingKeepsItsValueWhileStill)
     fly.vx = 0.0f;
     fly.heading = 1.0f;
     script({FAIL, FAIL, NO_JITTER, FAIL});
-    update_fly(&fly, TICK);
+    update_fly(&fly, TICK, g_testScreen);
     EXPECT_EQ(fly.heading, 1.0f);
     EXPECT_EQ(fly.drawAngle, 1.0f);
 }
@@ -417,7 +417,7 @@ TEST_F(FlyStep, ReAimSetsWalkingSpeedInTheDrawnDirection)
 {
     Fly fly = walking_fly();
     script({FAIL, PASS, 8192, NO_JITTER, FAIL}); // a quarter turn: straight down the screen
-    update_fly(&fly, TICK);
+    update_fly(&fly, TICK, g_testScreen);
     EXPECT_NEAR(fly.vx, 0.0, 1e-2);
     EXPECT_NEAR(fly.vy, 120.0, 1e-3);
     EXPECT_NEAR(fly.heading, 1.5708, 1e-3);

@@ -43,7 +43,7 @@ TEST(LongRun, FliesStayFiniteAndWithinTheBounceBounds)
         g_sizeVariationPercent = run.variation;
         srand15(12345);
         ASSERT_TRUE(allocate_flies());
-        spawn_flies();
+        spawn_flies(g_testScreen);
 
         std::mt19937 engine(777);
         std::uniform_real_distribution<double> tickLength(0.0, 0.1);
@@ -55,11 +55,11 @@ TEST(LongRun, FliesStayFiniteAndWithinTheBounceBounds)
                 dt = tick % 2 == 0 ? 0.1 : 0.0;
             for (int i = 0; i < g_flyCount; ++i) {
                 Fly& fly = flies[i];
-                update_fly(&fly, dt);
+                update_fly(&fly, dt, g_testScreen);
                 const bool walked = fly.paused == 0;
                 walkingSteps += walked ? 1 : 0;
                 if (fly_fields_finite(fly) && fly_flags_valid(fly) &&
-                    (!walked || fly_within_bounce_bounds(fly)))
+                    (!walked || fly_within_bounce_bounds(fly, g_testScreen)))
                     continue;
                 ++brokenSteps;
                 ADD_FAILURE() << "fly " << i << " after tick " << tick << " (dt " << dt

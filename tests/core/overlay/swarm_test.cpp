@@ -30,7 +30,7 @@ protected:
     {
         g_flyCount = count;
         ASSERT_TRUE(allocate_flies());
-        spawn_flies();
+        spawn_flies(g_testScreen);
     }
 };
 

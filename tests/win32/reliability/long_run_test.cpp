@@ -45,7 +45,7 @@ bool swarm_sound(int* broken)
     for (int i = 0; i < g_flyCount; ++i) {
         const Fly& fly = flies[i];
         if (!fly_fields_finite(fly) || !fly_flags_valid(fly) ||
-            (fly.paused == 0 && !fly_within_bounce_bounds(fly))) {
+            (fly.paused == 0 && !fly_within_bounce_bounds(fly, g_testScreen))) {
             *broken = i;
             return false;
         }
@@ -86,12 +86,17 @@ TEST(LongRun, FiveThousandTicksHoldNothingMore)
     g_sizeVariationPercent = 50;
     g_timeoutSeconds = 0.0; // no limit: the test decides when the run ends
     set_virtual_screen(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
+    // The window and its ticks take the program's own copy of the screen.
+    virtualX = 0;
+    virtualY = 0;
+    windowWidth = SCREEN_WIDTH;
+    windowHeight = SCREEN_HEIGHT;
     ASSERT_TRUE(allocate_flies());
     const HWND hwnd = create_overlay_window(GetModuleHandleA(nullptr));
     ASSERT_NE(hwnd, nullptr);
     // The ticks come from the test, so their number is exact; the clock still measures each one.
     KillTimer(hwnd, 1);
-    spawn_flies();
+    spawn_flies(g_testScreen);
 
     ProcessResources settled{};
     int broken = -1;
