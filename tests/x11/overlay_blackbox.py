@@ -29,6 +29,7 @@ from screen_checks import (Failure, blobs, check, check_flies, finish, moved_fli
 
 REPO = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 SCREEN = (800, 600)
+COVER_CELL = 32  # side of the grid cells the blended window's shape is made of
 WIDE_SCREEN = (3840, 1080)
 STAMP = r"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} - "
 
@@ -116,6 +117,17 @@ class Session:
 
     def screenshot(self):
         return screenshot(self.env)
+
+    def shape_rects(self, window):
+        return [tuple(int(v) for v in line.split()) for line in self.tool(self.probe, "rects", window).splitlines()]
+
+    def shape_kind(self, window):
+        """"cells" while blended (whole grid cells of COVER_CELL pixels around the flies), "outline"
+        while shaped to the flies' pixels, "empty" when nothing shows."""
+        rects = self.shape_rects(window)
+        if not rects:
+            return "empty"
+        return "cells" if all(x % COVER_CELL == 0 and y % COVER_CELL == 0 for x, y, _, _ in rects) else "outline"
 
     def stop(self):
         for proc in list(reversed(self.procs)) + ([self.xvfb] if self.xvfb else []):
@@ -216,7 +228,7 @@ def case_log(session, variant):
 
 def case_window(session, variant):
     """Override-redirect, over the whole root, depth 32, named, no input region; shaped to the
-    flies only without a compositing manager."""
+    flies' outline without a compositing manager, to the grid cells around them with one."""
     proc = session.buzzel(["-n", "3", "-t", "0"])
     window = wait_until("the overlay window", session.overlay_window, 10)
     time.sleep(0.5)  # a few frames, so the shape is the flies'
@@ -231,9 +243,9 @@ def case_window(session, variant):
           "unexpected names: %s" % props)
     shape = session.tool(session.probe, "shape", window).split()
     check(shape[3] == "0", "the window takes input in %s rectangles" % shape[3])
-    shaped = variant == "plain"
-    check(shape[1] == ("1" if shaped else "0"),
-          "the window is %s under %s" % ("unshaped" if shaped else "shaped", variant))
+    kind = "outline" if variant == "plain" else "cells"
+    check(shape[1] == "1" and session.shape_kind(window) == kind,
+          "the window's shape is %s under %s, expected %s" % (session.shape_kind(window), variant, kind))
     end_run(proc)
 
 
@@ -378,17 +390,17 @@ def case_too_many(session, variant):
         check(messages[1] == "ERROR: malloc(flies) failed", "log lines %r" % messages)
 
 
-def check_switch(session, switch, shaped):
+def check_switch(session, switch, kind):
     """The flies on the white desktop; then, once the compositing manager has started or stopped,
-    the window follows it (shaped without one, blended with one) and every screenshot for a while
-    shows the white desktop, never the window's black, with the flies still seen."""
+    the window follows it (shaped to the flies' outline without one, blended with one) and every
+    screenshot for a while shows the white desktop, never the window's black, with the flies
+    still seen."""
     session.white_window()
     proc = session.buzzel(["-n", "5", "-s", "48", "-t", "0"])
     window = wait_until("the overlay window", session.overlay_window, 10)
     wait_for_flies(session.screenshot, proc, 5, 15)
     switch()
-    wait_until("the window to be %s" % ("shaped" if shaped else "unshaped"),
-               lambda: session.tool(session.probe, "shape", window).split()[1] == ("1" if shaped else "0"), 5)
+    wait_until("the window's shape to be the flies' %s" % kind, lambda: session.shape_kind(window) == kind, 5)
     deadline = time.time() + 2
     while time.time() < deadline:
         share = dark_share(session.screenshot())
@@ -398,11 +410,58 @@ def check_switch(session, switch, shaped):
 
 
 def case_compositor_stops(session, variant):
-    check_switch(session, session.stop_compositor, True)
+    check_switch(session, session.stop_compositor, "outline")
 
 
 def case_compositor_starts(session, variant):
-    check_switch(session, session.start_compositor, False)
+    check_switch(session, session.start_compositor, "cells")
+
+
+def case_compositor_idle(session, variant):
+    """A compositing manager that owns its selection but does not composite (yet, or ever): the
+    window stays shaped to the flies' outline and the screen never turns black."""
+    session.white_window()
+    proc = session.buzzel(["-n", "5", "-s", "48", "-t", "0"])
+    window = wait_until("the overlay window", session.overlay_window, 10)
+    wait_for_flies(session.screenshot, proc, 5, 15)
+    owner = session.spawn([session.probe, "cm-selection"], stdout=subprocess.PIPE)
+    check(owner.stdout.readline().strip() == b"owned", "the probe did not take the selection")
+    deadline = time.time() + 2
+    while time.time() < deadline:
+        share = dark_share(session.screenshot())
+        check(share < 0.05, "%.0f %% of the screen is black" % (100 * share))
+    check(session.shape_kind(window) == "outline", "the window is %s" % session.shape_kind(window))
+    wait_for_flies(session.screenshot, proc, 5, 10)
+    end_run(proc)
+
+
+def case_compositor_leaves(session, variant):
+    """The program is stopped (Ctrl+Z) when the compositing manager goes away: black shows only
+    inside the window's shape, a few grid cells around the flies, never on the rest of the
+    screen; once continued, the flies show again and no black is left."""
+    session.white_window()
+    proc = session.buzzel(["-n", "5", "-s", "48", "-t", "0"])
+    window = wait_until("the overlay window", session.overlay_window, 10)
+    wait_for_flies(session.screenshot, proc, 5, 15)
+    proc.send_signal(signal.SIGSTOP)
+    try:
+        session.stop_compositor()
+        time.sleep(0.5)
+        width, height, rgb = session.screenshot()
+        rects = session.shape_rects(window)
+        area = sum(w * h for _, _, w, h in rects)
+        check(0 < area < 0.15 * width * height, "the window shows %d of %d pixels" % (area, width * height))
+        inside = bytearray(width * height)
+        for x, y, w, h in rects:
+            for row in range(max(y, 0), min(y + h, height)):
+                inside[row * width + max(x, 0):row * width + min(x + w, width)] = b"\x01" * (min(x + w, width) - max(x, 0))
+        outside = sum(1 for i in range(width * height) if not inside[i] and rgb[3 * i:3 * i + 3] == b"\x00\x00\x00")
+        check(outside == 0, "%d black pixels outside the window's shape" % outside)
+    finally:
+        proc.send_signal(signal.SIGCONT)
+    wait_for_flies(session.screenshot, proc, 5, 10)
+    check(dark_share(session.screenshot()) < 0.01, "black is left on screen")
+    end_run(proc)
 
 
 def case_wide(session, variant):
@@ -550,6 +609,8 @@ CASES = {
     "too-many": (case_too_many, ("count", "limit")),
     "compositor-stops": (case_compositor_stops, ("composited",)),
     "compositor-starts": (case_compositor_starts, ("plain",)),
+    "compositor-idle": (case_compositor_idle, ("plain",)),
+    "compositor-leaves": (case_compositor_leaves, ("composited",)),
     "wide": (case_wide, BOTH),
 }
 

@@ -3,6 +3,7 @@
 //                              prints "mapped", then "press X Y" (root coordinates) for each
 //                              button press, until it is killed
 //   x11_probe shape WINDOW     prints "bounding_shaped 0|1 input_rects N bounding_rects M"
+//   x11_probe rects WINDOW     prints the window's bounding rectangles, "X Y W H" a line
 //   x11_probe compositor       prints 1 when _NET_WM_CM_S<screen> has an owner, else 0
 //   x11_probe cm-selection     owns _NET_WM_CM_S<screen> without compositing anything; prints
 //                              "owned", then holds it until killed
@@ -71,6 +72,18 @@ static int print_shape(Window window)
 {
     Display* display = open_or_exit();
     print_window_shape(display, window);
+    XCloseDisplay(display);
+    return 0;
+}
+
+static int print_rects(Window window)
+{
+    Display* display = open_or_exit();
+    int count = 0, ordering = 0;
+    XRectangle* rects = XShapeGetRectangles(display, window, ShapeBounding, &count, &ordering);
+    for (int i = 0; i < count; ++i)
+        std::printf("%d %d %d %d\n", rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+    XFree(rects);
     XCloseDisplay(display);
     return 0;
 }
@@ -166,6 +179,8 @@ int main(int argc, char** argv)
                            static_cast<unsigned>(std::atoi(argv[5])), argc == 7);
     if (argc == 3 && std::strcmp(argv[1], "shape") == 0)
         return print_shape(static_cast<Window>(std::strtoul(argv[2], nullptr, 0)));
+    if (argc == 3 && std::strcmp(argv[1], "rects") == 0)
+        return print_rects(static_cast<Window>(std::strtoul(argv[2], nullptr, 0)));
     if (argc == 2 && std::strcmp(argv[1], "compositor") == 0)
         return print_compositor();
     if (argc == 2 && std::strcmp(argv[1], "cm-selection") == 0)
@@ -176,7 +191,8 @@ int main(int argc, char** argv)
         return count_restacks(std::atof(argv[2]));
     if (argc == 3 && std::strcmp(argv[1], "destroy") == 0)
         return destroy_window(static_cast<Window>(std::strtoul(argv[2], nullptr, 0)));
-    std::fprintf(stderr, "usage: x11_probe window X Y W H [override] | shape WINDOW | compositor | cm-selection |"
+    std::fprintf(stderr, "usage: x11_probe window X Y W H [override] | shape WINDOW | rects WINDOW | compositor |"
+                         " cm-selection |"
                          " first-shape | restacks SECONDS | destroy WINDOW\n");
     return 2;
 }

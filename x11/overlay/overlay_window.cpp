@@ -36,9 +36,10 @@ static int g_lastXError = 0;        // code of the last X error not yet taken; t
 static int g_blending = -1;         // 1 blended, 0 shaped, -1 before set_window_blending first ran
 static bool g_hasComposite = false;  // Composite: a compositing manager can redirect the window
 static bool g_managerOwned = false;  // the compositing manager's selection has an owner
-static unsigned long g_probeSerial = 0; // request that names the window's composited pixmap; 0 when none
-static Pixmap g_probePixmap = 0;     // that pixmap, freed once its answer is known
-static bool g_probeFailed = false;   // the server refused it: the window is not redirected
+static Window g_probeWindow = 0;     // 1x1, never mapped: redirected along with the overlay
+static unsigned long g_redirectSerial = 0;   // the probe's redirect request; 0 when none is out
+static unsigned long g_unredirectSerial = 0; // the request that undoes it
+static bool g_redirectRefused = false; // the server refused it: a manager redirects the root's children
 static int g_rootWidth = 0;          // the root's size as last reported
 static int g_rootHeight = 0;
 
@@ -50,9 +51,9 @@ const char* display_name()
 
 static int note_x_error(Display*, XErrorEvent* error)
 {
-    if (g_probeSerial != 0 && error->serial == g_probeSerial)
-        g_probeFailed = true;
-    else
+    if (g_redirectSerial != 0 && error->serial == g_redirectSerial)
+        g_redirectRefused = true;
+    else if (g_redirectSerial == 0 || error->serial != g_unredirectSerial)
         g_lastXError = error->error_code;
     return 0;
 }
@@ -166,8 +167,12 @@ static void watch_compositor()
         XFixesSelectSelectionInput(g_display, DefaultRootWindow(g_display), g_compositorSelection,
                                    XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
                                        XFixesSelectionClientCloseNotifyMask);
-    int event, error;
-    g_hasComposite = XCompositeQueryExtension(g_display, &event, &error) != 0;
+    int event, error, major = 0, minor = 4;
+    g_hasComposite = XCompositeQueryExtension(g_display, &event, &error) != 0 &&
+                     XCompositeQueryVersion(g_display, &major, &minor) != 0;
+    if (g_hasComposite)
+        g_probeWindow = XCreateWindow(g_display, DefaultRootWindow(g_display), -1, -1, 1, 1, 0, CopyFromParent,
+                                      InputOutput, CopyFromParent, 0, nullptr);
     g_managerOwned = manager_owned();
     g_composited = false; // until the manager is seen to redirect the window
 }
@@ -264,24 +269,25 @@ void handle_event(XEvent* event)
 }
 
 // A compositing manager may own its selection for a while before it redirects the window (or
-// never do it): until the window is redirected, the server shows it as it is, and its
-// transparent parts black. The window's composited pixmap can only be named while it is
-// redirected, so a request for it each tick tells; its answer is read after the frame's sync.
+// never do it): until then the server shows the window as it is, its transparent parts black.
+// A manager composites by redirecting every child of the root for itself, which only one client
+// may do to a window: so it composites the overlay exactly when the server refuses the overlay's
+// own probe window to this program. Asked each tick; the answer is read after the frame's sync.
 static void follow_compositor()
 {
-    if (g_probeSerial != 0) {
-        g_composited = g_managerOwned && !g_probeFailed;
-        if (!g_probeFailed)
-            XFreePixmap(g_display, g_probePixmap);
-        g_probeSerial = 0;
+    if (g_redirectSerial != 0) {
+        g_composited = g_managerOwned && g_redirectRefused;
+        g_redirectSerial = 0;
     }
-    if (!g_managerOwned) {
+    if (!g_managerOwned || g_probeWindow == 0) {
         g_composited = false;
         return;
     }
-    g_probeFailed = false;
-    g_probeSerial = NextRequest(g_display);
-    g_probePixmap = XCompositeNameWindowPixmap(g_display, g_window);
+    g_redirectRefused = false;
+    g_redirectSerial = NextRequest(g_display);
+    XCompositeRedirectWindow(g_display, g_probeWindow, CompositeRedirectManual);
+    g_unredirectSerial = NextRequest(g_display);
+    XCompositeUnredirectWindow(g_display, g_probeWindow, CompositeRedirectManual);
 }
 
 void keep_on_top()
@@ -313,10 +319,13 @@ void close_display()
         return;
     if (g_window != 0)
         XDestroyWindow(g_display, g_window); // a window the server refused gives only an error
+    if (g_probeWindow != 0)
+        XDestroyWindow(g_display, g_probeWindow);
     if (g_colormap != 0)
         XFreeColormap(g_display, g_colormap);
     XCloseDisplay(g_display);
     g_display = nullptr;
     g_window = 0;
+    g_probeWindow = 0;
     g_colormap = 0;
 }
