@@ -144,6 +144,28 @@ void make_outline_shape(WindowShape* shape, const uint8_t* bgra, int stride, int
     }
 }
 
+int keep_outside_box(const PixelRect* rects, int count, PixelRect box, int w, int h, PixelRect* out)
+{
+    int n = 0;
+    const PixelRect around[4] = {{0, 0, w, box.y},
+                                 {0, box.y, box.x, box.h},
+                                 {box.x + box.w, box.y, w - box.x - box.w, box.h},
+                                 {0, box.y + box.h, w, h - box.y - box.h}};
+    for (const PixelRect& r : around) {
+        const PixelRect c = clip_rect(r, w, h);
+        if (c.w > 0)
+            out[n++] = c;
+    }
+    for (int i = 0; i < count; ++i) {
+        const PixelRect& r = rects[i];
+        const int left = std::max(r.x, box.x), right = std::min(r.x + r.w, box.x + box.w);
+        const int top = std::max(r.y, box.y), bottom = std::min(r.y + r.h, box.y + box.h);
+        if (left < right && top < bottom)
+            out[n++] = PixelRect{left, top, right - left, bottom - top};
+    }
+    return n;
+}
+
 static int round_up(int x, int cell)
 {
     return (x + cell - 1) / cell * cell;

@@ -54,6 +54,15 @@ int outline_rects(WindowShape* shape, const uint8_t* bgra, int stride, int w, in
 void make_outline_shape(WindowShape* shape, const uint8_t* bgra, int stride, int w, int h, const PixelRect* boxes,
                         int boxCount);
 
+// A new shape is best sent in steps: first the union of the old and new shapes (which uncovers
+// nothing), then, for each fly, the old shape cut down to the new one inside the fly's old and new
+// boxes. The server uncovers each step's part of the windows beneath on its own; one step for the
+// whole screen would uncover (and make those windows repaint) the whole box around every fly.
+// Writes into out the rectangles a step for box keeps: the shape's rectangles inside box (clipped
+// to it) and the w x h frame outside box, in no particular order; returns how many (at most
+// count + 4).
+int keep_outside_box(const PixelRect* rects, int count, PixelRect box, int w, int h, PixelRect* out);
+
 // The shape kept while blended: the COVER_CELL grid cells (clipped to the w x h frame) that any box
 // touches, in bands, into shape->rects and shape->count. Past the budget the cells double in size.
 void make_cover_shape(WindowShape* shape, int w, int h, const PixelRect* boxes, int boxCount);

@@ -27,6 +27,7 @@ static cairo_surface_t* g_surface = nullptr; // cairo's view of g_pixels
 static PixelRect* g_drawn = nullptr;     // each fly's box in the frame as last drawn
 static PixelRect* g_boxes = nullptr;     // each fly's box this tick
 static int g_boxCapacity = 0;            // flies the two arrays hold
+static bool g_reshapeWhole = true;       // the window's shape is not this frame's last outline
 
 // Shared memory only with a server on this machine (a local socket): a server elsewhere would
 // attach a segment of its own that has the same id. Any failure falls back to XPutImage.
@@ -166,6 +167,7 @@ bool frame_resize()
     destroy_image();
     for (int i = 0; i < g_boxCapacity; ++i)
         g_drawn[i] = PixelRect{0, 0, 0, 0};
+    g_reshapeWhole = true;
     return create_image(g_screen.width, g_screen.height);
 }
 
@@ -236,7 +238,9 @@ void frame_update(const Fly* swarm, int count, cairo_surface_t* image)
     cairo_surface_flush(g_surface);
     // The shape goes first: pixels put where the window does not show yet would be clipped away.
     const bool modeChanged = set_window_blending(g_composited);
-    shape_to_flies(g_composited, g_pixels, g_stride, g_screen.width, g_screen.height, g_boxes, count);
+    shape_to_flies(g_composited, modeChanged || g_reshapeWhole, g_pixels, g_stride, g_screen.width,
+                   g_screen.height, g_drawn, g_boxes, count);
+    g_reshapeWhole = false;
     if (modeChanged && g_composited) {
         put_rect(PixelRect{0, 0, g_screen.width, g_screen.height}); // the window's pixels were never blended
     } else {

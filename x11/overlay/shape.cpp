@@ -1,6 +1,8 @@
-// Sending the window's shape: one request a frame at most, none when the shape is the same as the
-// last one sent (flies sitting still), since every reshape makes the server recompute and repaint
-// what it uncovers beneath.
+// Sending the window's shape: nothing when it is the same as the last one sent (flies sitting
+// still); else the union of the old and the new outline, then the old one cut down to the new one
+// fly by fly. The server repaints what one request uncovers beneath as the box around all of it
+// once that has more than a few rectangles: one request for the whole screen would make every
+// window beneath repaint nearly the whole screen each frame.
 #include "shape.h"
 
 #include "overlay_window.h"
@@ -15,12 +17,17 @@ static WindowShape g_shape{};           // the core's shape and its scratch memo
 static XRectangle* g_rects = nullptr;   // the shape as the server takes it
 static XRectangle* g_sent = nullptr;    // the last shape sent, g_sentCount rectangles
 static int g_sentCount = -1;            // -1 before the first shape is sent
+static PixelRect* g_kept = nullptr;     // one fly's step: the shape inside its boxes and all outside
+static XRectangle* g_keptX = nullptr;   // the same as the server takes it
 
 bool shape_create(int flyCount)
 {
     g_rects = static_cast<XRectangle*>(std::malloc(sizeof(XRectangle) * SHAPE_RECT_BUDGET));
     g_sent = static_cast<XRectangle*>(std::malloc(sizeof(XRectangle) * SHAPE_RECT_BUDGET));
-    if (g_rects != nullptr && g_sent != nullptr && window_shape_create(&g_shape, flyCount))
+    g_kept = static_cast<PixelRect*>(std::malloc(sizeof(PixelRect) * (SHAPE_RECT_BUDGET + 4)));
+    g_keptX = static_cast<XRectangle*>(std::malloc(sizeof(XRectangle) * (SHAPE_RECT_BUDGET + 4)));
+    if (g_rects != nullptr && g_sent != nullptr && g_kept != nullptr && g_keptX != nullptr &&
+        window_shape_create(&g_shape, flyCount))
         return true;
     shape_destroy();
     return false;
@@ -31,38 +38,79 @@ void shape_destroy()
     window_shape_destroy(&g_shape);
     std::free(g_rects);
     std::free(g_sent);
+    std::free(g_kept);
+    std::free(g_keptX);
     g_rects = nullptr;
     g_sent = nullptr;
+    g_kept = nullptr;
+    g_keptX = nullptr;
     g_sentCount = -1;
 }
 
-static void send(XRectangle* rects, int count)
+static XRectangle to_x(const PixelRect& r)
 {
-    const size_t bytes = sizeof(XRectangle) * static_cast<size_t>(count);
-    if (count == g_sentCount && (count == 0 || std::memcmp(rects, g_sent, bytes) == 0))
-        return;
-    XShapeCombineRectangles(g_display, g_window, ShapeBounding, 0, 0, rects, count, ShapeSet, YXBanded);
+    return XRectangle{static_cast<short>(r.x), static_cast<short>(r.y), static_cast<unsigned short>(r.w),
+                      static_cast<unsigned short>(r.h)};
+}
+
+static bool same_as_sent(const XRectangle* rects, int count)
+{
+    return count == g_sentCount &&
+           (count == 0 || std::memcmp(rects, g_sent, sizeof(XRectangle) * static_cast<size_t>(count)) == 0);
+}
+
+static void remember_sent(const XRectangle* rects, int count)
+{
     if (count > 0)
-        std::memcpy(g_sent, rects, bytes);
+        std::memcpy(g_sent, rects, sizeof(XRectangle) * static_cast<size_t>(count));
     g_sentCount = count;
 }
 
-void shape_to_flies(bool blended, const uint8_t* bgra, int stride, int w, int h, const PixelRect* boxes,
-                    int boxCount)
+static void send_whole(XRectangle* rects, int count)
+{
+    if (same_as_sent(rects, count))
+        return;
+    XShapeCombineRectangles(g_display, g_window, ShapeBounding, 0, 0, rects, count, ShapeSet, YXBanded);
+    remember_sent(rects, count);
+}
+
+// The new outline in steps: it is added whole (nothing is uncovered), then cut to inside each
+// fly's old and new boxes, where alone it can have shrunk.
+static void send_in_steps(int w, int h, const PixelRect* oldBoxes, const PixelRect* boxes, int boxCount)
+{
+    if (same_as_sent(g_rects, g_shape.count))
+        return;
+    XShapeCombineRectangles(g_display, g_window, ShapeBounding, 0, 0, g_rects, g_shape.count, ShapeUnion,
+                            YXBanded);
+    for (int i = 0; i < boxCount; ++i) {
+        const PixelRect box = union_rect(oldBoxes[i], boxes[i]);
+        if (oldBoxes[i].w <= 0 || box.w <= 0)
+            continue; // nothing of the old outline to cut
+        const int kept = keep_outside_box(g_shape.rects, g_shape.count, box, w, h, g_kept);
+        for (int k = 0; k < kept; ++k)
+            g_keptX[k] = to_x(g_kept[k]);
+        XShapeCombineRectangles(g_display, g_window, ShapeBounding, 0, 0, g_keptX, kept, ShapeIntersect, Unsorted);
+    }
+    remember_sent(g_rects, g_shape.count);
+}
+
+void shape_to_flies(bool blended, bool whole, const uint8_t* bgra, int stride, int w, int h,
+                    const PixelRect* oldBoxes, const PixelRect* boxes, int boxCount)
 {
     if (blended)
         make_cover_shape(&g_shape, w, h, boxes, boxCount);
     else
         make_outline_shape(&g_shape, bgra, stride, w, h, boxes, boxCount);
-    for (int i = 0; i < g_shape.count; ++i) {
-        const PixelRect& r = g_shape.rects[i];
-        g_rects[i] = XRectangle{static_cast<short>(r.x), static_cast<short>(r.y), static_cast<unsigned short>(r.w),
-                                static_cast<unsigned short>(r.h)};
-    }
-    send(g_rects, g_shape.count);
+    for (int i = 0; i < g_shape.count; ++i)
+        g_rects[i] = to_x(g_shape.rects[i]);
+    // A compositing manager keeps the windows beneath whole: nothing is uncovered there.
+    if (blended || whole)
+        send_whole(g_rects, g_shape.count);
+    else
+        send_in_steps(w, h, oldBoxes, boxes, boxCount);
 }
 
 void shape_empty()
 {
-    send(nullptr, 0);
+    send_whole(nullptr, 0);
 }

@@ -13,9 +13,11 @@ void shape_destroy();
 
 // Shapes the window to this frame's flies: without blending to their outline (the pixels at least
 // half covered), with it to the grid cells around their boxes. The w x h BGRA frame (stride bytes a
-// row) is transparent outside the boxes.
-void shape_to_flies(bool blended, const uint8_t* bgra, int stride, int w, int h, const PixelRect* boxes,
-                    int boxCount);
+// row) is transparent outside the boxes; oldBoxes are the flies' boxes of the last frame, inside
+// which alone the outline can have shrunk. whole: the last shape was not an outline of these
+// flies (the first frame, blending changed, the screen changed size).
+void shape_to_flies(bool blended, bool whole, const uint8_t* bgra, int stride, int w, int h,
+                    const PixelRect* oldBoxes, const PixelRect* boxes, int boxCount);
 
 // Shapes the window to nothing: it shows nothing and the screen beneath shows whole.
 void shape_empty();
