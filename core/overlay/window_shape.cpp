@@ -10,10 +10,13 @@ bool window_shape_create(WindowShape* shape, int boxCapacity)
     shape->rects = static_cast<PixelRect*>(std::malloc(sizeof(PixelRect) * SHAPE_RECT_BUDGET));
     shape->boxes = static_cast<PixelRect*>(std::malloc(sizeof(PixelRect) * boxes));
     shape->alpha = static_cast<uint8_t*>(std::malloc(MAX_SHAPE_FRAME_SIDE));
+    shape->steps = static_cast<PixelRect*>(std::malloc(sizeof(PixelRect) * boxes));
+    shape->keys = static_cast<uint64_t*>(std::malloc(sizeof(uint64_t) * boxes));
     shape->count = 0;
     shape->rowsPerBand = 1;
     shape->boxCapacity = boxCapacity;
-    if (shape->rects != nullptr && shape->boxes != nullptr && shape->alpha != nullptr)
+    if (shape->rects != nullptr && shape->boxes != nullptr && shape->alpha != nullptr && shape->steps != nullptr &&
+        shape->keys != nullptr)
         return true;
     window_shape_destroy(shape);
     return false;
@@ -24,9 +27,13 @@ void window_shape_destroy(WindowShape* shape)
     std::free(shape->rects);
     std::free(shape->boxes);
     std::free(shape->alpha);
+    std::free(shape->steps);
+    std::free(shape->keys);
     shape->rects = nullptr;
     shape->boxes = nullptr;
     shape->alpha = nullptr;
+    shape->steps = nullptr;
+    shape->keys = nullptr;
     shape->count = 0;
     shape->boxCapacity = 0;
 }
@@ -142,6 +149,30 @@ void make_outline_shape(WindowShape* shape, const uint8_t* bgra, int stride, int
         }
         k += (k + 1) / 2;
     }
+}
+
+int step_boxes(WindowShape* shape, const PixelRect* oldBoxes, const PixelRect* boxes, int boxCount)
+{
+    int flies = 0;
+    for (int i = 0; i < boxCount && i < shape->boxCapacity; ++i) {
+        const PixelRect& old = oldBoxes[i];
+        if (old.w <= 0 || old.h <= 0)
+            continue; // nothing of the old outline to cut
+        const uint64_t cellX = static_cast<uint32_t>((old.x + old.w / 2) / STEP_CELL);
+        const uint64_t cellY = static_cast<uint32_t>((old.y + old.h / 2) / STEP_CELL);
+        shape->keys[flies++] = (cellY << 48) | (cellX << 32) | static_cast<uint32_t>(i);
+    }
+    std::sort(shape->keys, shape->keys + flies);
+    int steps = 0;
+    for (int k = 0; k < flies; ++k) {
+        const int i = static_cast<int>(shape->keys[k] & 0xffffffffu);
+        const PixelRect both = union_rect(oldBoxes[i], boxes[i]);
+        if (k > 0 && (shape->keys[k] >> 32) == (shape->keys[k - 1] >> 32))
+            shape->steps[steps - 1] = union_rect(shape->steps[steps - 1], both);
+        else
+            shape->steps[steps++] = both;
+    }
+    return steps;
 }
 
 int keep_outside_box(const PixelRect* rects, int count, PixelRect box, int w, int h, PixelRect* out)

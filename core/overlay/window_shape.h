@@ -19,6 +19,8 @@ constexpr int SHAPE_RECT_BUDGET = 1000;
 constexpr int MAX_SHAPE_FRAME_SIDE = 32768;
 // Side of the grid cells of the shape kept while blended, in pixels.
 constexpr int COVER_CELL = 32;
+// Side of the grid cells whose flies' outline is cut in one step, in pixels.
+constexpr int STEP_CELL = 128;
 
 // A shape and the memory to make it, allocated once for a number of boxes (one per fly), so that
 // making a shape each frame allocates nothing.
@@ -29,6 +31,8 @@ struct WindowShape {
     int boxCapacity;  // boxes the scratch holds
     PixelRect* boxes; // scratch: the boxes clipped to the frame, by left edge
     uint8_t* alpha;   // scratch: one band's alpha for each column
+    PixelRect* steps; // the boxes of the steps an outline is sent in (boxCapacity)
+    uint64_t* keys;   // scratch: the flies by grid cell (boxCapacity)
 };
 
 // Allocates the shape for up to boxCapacity boxes; false (and nothing held) when out of memory.
@@ -58,6 +62,11 @@ void make_outline_shape(WindowShape* shape, const uint8_t* bgra, int stride, int
 // nothing), then, for each fly, the old shape cut down to the new one inside the fly's old and new
 // boxes. The server uncovers each step's part of the windows beneath on its own; one step for the
 // whole screen would uncover (and make those windows repaint) the whole box around every fly.
+// The boxes of those steps: one for the flies of each STEP_CELL grid cell (by the centre of their
+// old box) whose old box is not empty, holding their old and new boxes; into shape->steps,
+// returns how many. A handful of steps a frame costs the server far less than one for each fly.
+int step_boxes(WindowShape* shape, const PixelRect* oldBoxes, const PixelRect* boxes, int boxCount);
+
 // Writes into out the rectangles a step for box keeps: the shape's rectangles inside box (clipped
 // to it) and the w x h frame outside box, in no particular order; returns how many (at most
 // count + 4).

@@ -18,7 +18,7 @@
 #include <thread>
 
 // How long a clean shut-down may take after a stop signal before the signal ends the process.
-static const std::chrono::milliseconds CLEAN_STOP_GRACE{500};
+static const std::chrono::milliseconds CLEAN_STOP_GRACE{750};
 
 static sigset_t g_stopSignals;           // SIGINT, SIGTERM, SIGHUP: blocked everywhere, taken by the thread
 static int g_stopFd = -1;                // eventfd, readable once a stop signal came

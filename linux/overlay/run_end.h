@@ -6,7 +6,7 @@
 constexpr int EXIT_RUN_FAILED = 1;
 
 // Blocks the stop signals in every thread and starts a thread that takes them. A stop signal
-// makes stop_signal_fd readable; when the run has not called claim_shutdown within half a second
+// makes stop_signal_fd readable; when the run has not called claim_shutdown within 750 ms
 // (it waits on a display that does not answer), that thread writes an ERROR line and ends the
 // process by the signal itself, as a shell expects. False when this cannot be set up. Must run
 // before any other thread exists.

@@ -153,10 +153,36 @@ def end_run(proc):
     finish_clean(proc, 10)
 
 
+def end_busy_run(session, proc):
+    """SIGTERM ends a run of many flies under the sanitizers, whose ticks are slow: cleanly, or
+    where the shut-down would take too long, by the signal after its ERROR line."""
+    proc.terminate()
+    code, err = finish(proc, 10)
+    check(code in (0, -signal.SIGTERM) and err == "", "exit code %d, stderr %r" % (code, err))
+    last = log_messages(read_log(session.workdir))[-1]
+    check(last == "SHUTDOWN" if code == 0 else last.startswith("ERROR: SIGTERM"), "last log line %r" % last)
+
+
 def write_fly_png(workdir, data):
     os.makedirs(os.path.join(workdir, "fly"), exist_ok=True)
     with open(os.path.join(workdir, "fly", "fly.png"), "wb") as f:
         f.write(data)
+
+
+def disc_png(side, rgb):
+    """The bytes of a PNG of a disc of one colour filling the image, soft-edged over transparency."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    rows = b""
+    centre = (side - 1) / 2
+    for y in range(side):
+        rows += b"\x00"
+        for x in range(side):
+            distance = ((x - centre) ** 2 + (y - centre) ** 2) ** 0.5
+            alpha = max(0, min(255, int(round((side / 2 - distance) * 255))))
+            rows += bytes(rgb) + bytes([alpha])
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", side, side, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
 def read_log(workdir):
@@ -479,6 +505,65 @@ def case_wide(session, variant):
     end_run(proc)
 
 
+def case_crowd(session, variant):
+    """Many flies without a compositing manager. black: 500 red discs on the white desktop never
+    show black (a pixel a fly covers less than half would). budget: 200 flies keep the window's
+    shape within its 1,000 rectangles, frame after frame."""
+    session.white_window()
+    write_fly_png(session.workdir, disc_png(72, (255, 0, 0)))
+    count = 500 if variant == "black" else 200
+    proc = session.buzzel(["-n", str(count), "-t", "0"])
+    window = wait_until("the overlay window", session.overlay_window, 10)
+    time.sleep(2)
+    for _ in range(4):
+        if variant == "black":
+            width, height, rgb = session.screenshot()
+            dark = sum(1 for i in range(0, len(rgb), 3) if max(rgb[i:i + 3]) < 60)
+            check(dark == 0, "%d dark pixels on screen" % dark)
+        else:
+            check(0 < stopped_shape_size(session, proc, window) <= 1000,
+                  "the shape has %d rectangles" % stopped_shape_size(session, proc, window))
+        time.sleep(0.3)
+    end_busy_run(session, proc)
+
+
+def stopped_shape_size(session, proc, window):
+    """The rectangles of the window's shape between frames: read while the program is stopped. A
+    frame is sent in steps, so a stop may fall between them: the fewest of three stops counts."""
+    sizes = []
+    for _ in range(3):
+        proc.send_signal(signal.SIGSTOP)
+        try:
+            time.sleep(0.1)
+            sizes.append(len(session.shape_rects(window)))
+        finally:
+            proc.send_signal(signal.SIGCONT)
+        time.sleep(0.05)
+    return min(sizes)
+
+
+def case_beneath(session, variant):
+    """A full-screen xterm of blue text beneath 200 flies keeps its text: the flies hide some of it,
+    but its window is never made to repaint more than the flies' own boxes."""
+    term = session.spawn(["xterm", "-fg", "blue", "-bg", "white", "-fn", "fixed", "-geometry", "132x46+0+0",
+                          "-e", "sh", "-c", "for i in $(seq 46); do printf '%s' " + "Buzzel" * 22 + "; done; sleep 600"],
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    def blue():
+        _, _, rgb = session.screenshot()
+        return sum(1 for i in range(0, len(rgb), 3) if rgb[i + 2] > 150 and rgb[i] < 100 and rgb[i + 1] < 100)
+    wait_until("the xterm's text", lambda: blue() > 50000, 15)
+    before = blue()
+    proc = session.buzzel(["-n", "200", "-t", "0"])
+    wait_until("the overlay window", session.overlay_window, 10)
+    time.sleep(2)
+    for _ in range(4):
+        during = blue()
+        check(during >= 0.85 * before, "%d of %d blue text pixels left" % (during, before))
+        time.sleep(0.3)
+    end_busy_run(session, proc)
+    check(term.poll() is None, "the xterm ended")
+
+
 def check_ends_on_signal(session, proc, sig):
     """The run ends within a second of sig: cleanly (exit code 0, SHUTDOWN last) where it can,
     otherwise killed by that signal, as a shell reports it, after a log line saying so."""
@@ -612,6 +697,8 @@ CASES = {
     "compositor-idle": (case_compositor_idle, ("plain",)),
     "compositor-leaves": (case_compositor_leaves, ("composited",)),
     "wide": (case_wide, BOTH),
+    "crowd": (case_crowd, ("black", "budget")),
+    "beneath": (case_beneath, ("xterm",)),
 }
 
 # Servers that differ from the plain 24-bit Xvfb with MIT-SHM, listening on a local socket only.

@@ -1,6 +1,6 @@
 // Sending the window's shape: nothing when it is the same as the last one sent (flies sitting
 // still); else the union of the old and the new outline, then the old one cut down to the new one
-// fly by fly. The server repaints what one request uncovers beneath as the box around all of it
+// a few flies at a time. The server repaints what one request uncovers beneath as the box around all of it
 // once that has more than a few rectangles: one request for the whole screen would make every
 // window beneath repaint nearly the whole screen each frame.
 #include "shape.h"
@@ -74,19 +74,17 @@ static void send_whole(XRectangle* rects, int count)
     remember_sent(rects, count);
 }
 
-// The new outline in steps: it is added whole (nothing is uncovered), then cut to inside each
-// fly's old and new boxes, where alone it can have shrunk.
+// The new outline in steps: it is added whole (nothing is uncovered), then cut to inside the old
+// and new boxes of the flies of each grid cell, where alone it can have shrunk.
 static void send_in_steps(int w, int h, const PixelRect* oldBoxes, const PixelRect* boxes, int boxCount)
 {
     if (same_as_sent(g_rects, g_shape.count))
         return;
     XShapeCombineRectangles(g_display, g_window, ShapeBounding, 0, 0, g_rects, g_shape.count, ShapeUnion,
                             YXBanded);
-    for (int i = 0; i < boxCount; ++i) {
-        const PixelRect box = union_rect(oldBoxes[i], boxes[i]);
-        if (oldBoxes[i].w <= 0 || box.w <= 0)
-            continue; // nothing of the old outline to cut
-        const int kept = keep_outside_box(g_shape.rects, g_shape.count, box, w, h, g_kept);
+    const int steps = step_boxes(&g_shape, oldBoxes, boxes, boxCount);
+    for (int i = 0; i < steps; ++i) {
+        const int kept = keep_outside_box(g_shape.rects, g_shape.count, g_shape.steps[i], w, h, g_kept);
         for (int k = 0; k < kept; ++k)
             g_keptX[k] = to_x(g_kept[k]);
         XShapeCombineRectangles(g_display, g_window, ShapeBounding, 0, 0, g_keptX, kept, ShapeIntersect, Unsorted);
