@@ -20,7 +20,7 @@ constexpr int MAX_SHAPE_FRAME_SIDE = 32768;
 // Side of the grid cells of the shape kept while blended, in pixels.
 constexpr int COVER_CELL = 32;
 // Side of the grid cells whose flies' outline is cut in one step, in pixels.
-constexpr int STEP_CELL = 128;
+constexpr int STEP_CELL = 512;
 
 // A shape and the memory to make it, allocated once for a number of boxes (one per fly), so that
 // making a shape each frame allocates nothing.

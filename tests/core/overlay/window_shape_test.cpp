@@ -254,3 +254,32 @@ TEST(WindowShape, CoverPastTheBudgetTakesLargerCells)
     }
     window_shape_destroy(&shape);
 }
+
+// An outline is cut in steps, one for the flies of each grid cell: a step's box holds their old
+// and new boxes; flies with nothing drawn before have nothing to cut. A step keeps the outline
+// inside its box and the whole frame outside it.
+TEST(WindowShape, StepsCutTheOutlineCellByCell)
+{
+    Shape shape;
+    const PixelRect oldBoxes[] = {{10, 10, 20, 20}, {600, 10, 20, 20}, {40, 30, 10, 10}, {0, 0, 0, 0}};
+    const PixelRect boxes[] = {{12, 11, 20, 20}, {598, 12, 20, 20}, {41, 30, 10, 10}, {5, 5, 5, 5}};
+    ASSERT_EQ(step_boxes(&shape, oldBoxes, boxes, 4), 2);
+    const PixelRect near{10, 10, 41, 30}, far{598, 10, 22, 22};
+    EXPECT_TRUE(shape.steps[0].x == near.x && shape.steps[0].y == near.y && shape.steps[0].w == near.w &&
+                shape.steps[0].h == near.h);
+    EXPECT_TRUE(shape.steps[1].x == far.x && shape.steps[1].y == far.y && shape.steps[1].w == far.w &&
+                shape.steps[1].h == far.h);
+
+    const std::vector<PixelRect> outline = {{0, 0, 4, 2}, {6, 1, 3, 3}, {2, 5, 6, 1}};
+    PixelRect kept[7];
+    const int n = keep_outside_box(outline.data(), 3, PixelRect{3, 1, 4, 4}, 10, 7, kept);
+    EXPECT_EQ(paint(std::vector<PixelRect>(kept, kept + n), 10, 7), (std::vector<std::string>{
+                                                                         "##########",
+                                                                         "####..####",
+                                                                         "###...####",
+                                                                         "###...####",
+                                                                         "###....###",
+                                                                         "##########",
+                                                                         "##########",
+                                                                     }));
+}
