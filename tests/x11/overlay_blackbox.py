@@ -662,6 +662,12 @@ def case_shm(session, variant):
     check_swarm(session)
 
 
+def case_depth16(session, variant):
+    """A 16-bit screen without a 32-bit visual: the flies are drawn right (the frame converted to
+    the screen's format), not as garbage, and the run is clean."""
+    check_swarm(session)
+
+
 def case_run_script(session, variant):
     """scripts/run-linux.sh on a display: it runs the flies and leaves no temporary folder behind."""
     before = set(glob.glob("/tmp/buzzel-run.*"))
@@ -689,6 +695,7 @@ CASES = {
     "server-gone": (case_server_gone, ("plain",)),
     "taken": (case_taken, ("unmapped", "destroyed")),
     "shm": (case_shm, ("missing",)),
+    "depth16": (case_depth16, ("shm", "no-shm")),
     "run-script": (case_run_script, ("plain",)),
     "no-display": (case_no_display, ("unset", "wrong")),
     "too-many": (case_too_many, ("count", "limit")),
@@ -704,6 +711,9 @@ CASES = {
 # Servers that differ from the plain 24-bit Xvfb with MIT-SHM, listening on a local socket only.
 SERVER_OPTIONS = {
     "shm.missing": ("-extension", "MIT-SHM"),
+    # With Composite, Xvfb offers a 32-bit visual even at depth 16.
+    "depth16.shm": ("16-bit", "-extension", "Composite", "-extension", "GLX"),
+    "depth16.no-shm": ("16-bit", "-extension", "Composite", "-extension", "GLX", "-extension", "MIT-SHM"),
 }
 
 
