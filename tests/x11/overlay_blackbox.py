@@ -668,6 +668,41 @@ def case_depth16(session, variant):
     check_swarm(session)
 
 
+def case_resize(session, variant):
+    """The screen changes size under the flies (a nested Xephyr whose host window is resized, as a
+    monitor plugged in or a new resolution would): the window follows the root within a few
+    frames, the flies walk the new area, and none is lost outside a smaller screen."""
+    host = session.env["DISPLAY"]
+    nested = ":%d" % free_display_number()
+    session.spawn(["Xephyr", nested, "-screen", "800x600", "-resizeable", "-wr", "-nolisten", "tcp"],
+                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    search = lambda: subprocess.run(["xdotool", "search", "--class", "Xephyr"], env=session.env,
+                                    capture_output=True).stdout.split()
+    host_window = wait_until("Xephyr's window", search, 15)[0].decode()
+    session.env["DISPLAY"] = nested
+    wait_until("the nested display", lambda: subprocess.run(["xdpyinfo"], env=session.env, capture_output=True).returncode == 0, 15)
+    proc = session.buzzel(["-n", "5", "-s", "48", "-t", "0"])
+    window = wait_until("the overlay window", session.overlay_window, 10)
+    wait_for_flies(session.screenshot, proc, 5, 15)
+
+    def resize(width, height):
+        subprocess.run(["xdotool", "windowsize", host_window, str(width), str(height)],
+                       env=dict(session.env, DISPLAY=host), check=True, timeout=30)
+        wait_until("the root to be %dx%d" % (width, height), lambda: session.screen_size() == (width, height), 10)
+        info = lambda: session.tool("xwininfo", "-id", window)
+        wait_until("the window to be %dx%d" % (width, height),
+                   lambda: re.search(r"Width: %d\s+Height: %d" % (width, height), info()), 5)
+
+    resize(1000, 700)
+    def in_new_area():
+        width, height, rgb = session.screenshot()
+        return any(g["box"][2] >= 800 or g["box"][3] >= 600 for g in blobs((width, height, rgb)))
+    wait_until("a fly in the new part of the screen", in_new_area, 30)
+    resize(500, 400)
+    check_flies(wait_for_flies(session.screenshot, proc, 5, 10), 48, is_dark, "dark", 0.7)
+    end_run(proc)
+
+
 def case_run_script(session, variant):
     """scripts/run-linux.sh on a display: it runs the flies and leaves no temporary folder behind."""
     before = set(glob.glob("/tmp/buzzel-run.*"))
@@ -696,6 +731,7 @@ CASES = {
     "taken": (case_taken, ("unmapped", "destroyed")),
     "shm": (case_shm, ("missing",)),
     "depth16": (case_depth16, ("shm", "no-shm")),
+    "resize": (case_resize, ("xephyr",)),
     "run-script": (case_run_script, ("plain",)),
     "no-display": (case_no_display, ("unset", "wrong")),
     "too-many": (case_too_many, ("count", "limit")),
