@@ -29,6 +29,7 @@ from screen_checks import (Failure, blobs, check, check_flies, finish, moved_fli
 
 REPO = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 SCREEN = (800, 600)
+SMALL_SCREEN = (400, 300)
 COVER_CELL = 32  # side of the grid cells the blended window's shape is made of
 WIDE_SCREEN = (3840, 1080)
 STAMP = r"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} - "
@@ -321,6 +322,87 @@ def case_above(session, variant):
     time.sleep(0.5)
     check_flies(wait_for_flies(session.screenshot, proc, 3, 10), 48, is_dark, "dark", 0.7)
     end_run(proc)
+
+
+def case_stacking(session, variant):
+    """raised: a normal window raised later (not only mapped later) leaves the flies above it.
+    override: an override-redirect window mapped later (a menu, a tooltip) stays above the flies.
+    two: two overlays leave each other alone instead of raising over each other without end."""
+    if variant == "two":
+        first = session.buzzel(["-n", "3", "-t", "0"])
+        second = session.buzzel(["-n", "3", "-t", "0"])
+        time.sleep(2)
+        restacks = int(session.tool(session.probe, "restacks", "2").strip())
+        check(restacks < 20, "%d restacks in 2 s" % restacks)
+        end_run(first)
+        end_run(second)
+        return
+    if variant == "raised":
+        session.white_window()
+    proc = session.buzzel(["-n", "3", "-s", "48", "-t", "0"])
+    wait_until("the overlay window", session.overlay_window, 10)
+    if variant == "raised":
+        wait_for_flies(session.screenshot, proc, 3, 15)
+        beneath = re.findall(r"^\s*(0x[0-9a-f]+) \(has no name\)", session.tool("xwininfo", "-root", "-children"), re.M)
+        for window in beneath:
+            session.tool("xdotool", "windowraise", window)
+        time.sleep(0.5)
+        check_flies(wait_for_flies(session.screenshot, proc, 3, 10), 48, is_dark, "dark", 0.7)
+    else:
+        time.sleep(0.5)
+        w, h = session.screen_size()
+        menu = session.spawn([session.probe, "window", "0", "0", str(w), str(h), "override"], stdout=subprocess.PIPE)
+        check(menu.stdout.readline().strip() == b"mapped", "the override-redirect window did not map")
+        deadline = time.time() + 1.5
+        while time.time() < deadline:
+            check(blobs(session.screenshot()) == [], "flies over a later override-redirect window")
+    end_run(proc)
+
+
+def case_start(session, variant):
+    """Without a compositing manager the window is already shaped empty when it is mapped: its
+    first frame shows nothing black."""
+    watcher = session.spawn([session.probe, "first-shape"], stdout=subprocess.PIPE)
+    check(watcher.stdout.readline().strip() == b"ready", "the probe is not watching")
+    proc = session.buzzel(["-n", "3", "-t", "0"])
+    shape = watcher.stdout.readline().decode().split()
+    check(shape[:2] == ["bounding_shaped", "1"], "the window was mapped unshaped: %r" % shape)
+    end_run(proc)
+
+
+def case_sizes(session, variant):
+    """With size variation each fly is drawn at its own size: round red flies of visibly different
+    extents."""
+    session.white_window()
+    write_fly_png(session.workdir, disc_png(144, (255, 0, 0)))
+    proc = session.buzzel(["-n", "6", "-s", "50", "-v", "60", "-t", "0"])
+    def spread():
+        extents = [max(g["box"][2] - g["box"][0], g["box"][3] - g["box"][1]) + 1
+                   for g in blobs(session.screenshot()) if not g["edge"]]
+        return len(extents) >= 3 and max(extents) - min(extents) >= 8
+    wait_until("flies of different sizes", spread, 15)
+    end_run(proc)
+
+
+def case_sprite_cache(session, variant):
+    """300 turning flies of many sizes (-s 200 -v 100) keep the turned copies within their cap:
+    the program (built without sanitizers, so its memory is its own) stays far below what copies
+    of every size and angle would take."""
+    proc = session.spawn([session.unsanitized, "-n", "300", "-s", "200", "-v", "100", "-t", "0"], cwd=session.workdir,
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    wait_until("the overlay window", session.overlay_window, 10)
+    time.sleep(8)
+    with open("/proc/%d/status" % proc.pid) as f:
+        peak = int(re.search(r"VmHWM:\s+(\d+) kB", f.read()).group(1)) // 1024
+    check(peak < 300, "the program's memory peaked at %d MB" % peak)
+    end_busy_run(session, proc)
+
+
+def case_edges(session, variant):
+    """Flies larger than a quarter of a small screen cross its edges every frame: a clean run under
+    the sanitizers, to its time limit."""
+    proc = session.buzzel(["-n", "4", "-s", "300", "-v", "50", "-t", "3"])
+    finish_clean(proc, 60)
 
 
 def case_click(session, variant):
@@ -724,6 +806,11 @@ CASES = {
     "log-dir": (case_log_dir, ("plain",)),
     "above": (case_above, BOTH),
     "click": (case_click, BOTH),
+    "stacking": (case_stacking, ("raised", "override", "two")),
+    "start": (case_start, ("plain",)),
+    "sizes": (case_sizes, ("plain",)),
+    "sprite-cache": (case_sprite_cache, ("plain",)),
+    "edges": (case_edges, ("small",)),
     "signal": (case_signal, ("term", "int", "hup")),
     "stalled": (case_stalled, ("server", "connect")),
     "fifo": (case_fifo, ("plain",)),
@@ -764,7 +851,8 @@ def main():
     workdir = tempfile.mkdtemp(prefix="buzzel-x11-%s-" % name)
     session = Session(workdir, exe, probe, unsanitized)
     try:
-        screen = None if case == "no-display" else WIDE_SCREEN if case == "wide" else SCREEN
+        screen = (None if case == "no-display" else WIDE_SCREEN if case == "wide" else
+                  SMALL_SCREEN if case == "edges" else SCREEN)
         if screen:
             session.start(screen, variant == "composited", SERVER_OPTIONS.get(name, ()))
         CASES[case][0](session, variant)

@@ -159,6 +159,7 @@ static int count_restacks(double seconds)
         select(0, nullptr, nullptr, nullptr, &pause);
     }
     std::printf("%ld\n", count);
+    XCloseDisplay(display);
     return 0;
 }
 
