@@ -27,6 +27,10 @@ int g_depth = 0;
 bool g_composited = false;
 VirtualScreen g_screen = {0, 0, 0, 0};
 
+// Ticks (about a second) a new compositing manager is given to set up before the window is made
+// anew for it.
+static const int REMAP_TICKS = 60;
+
 static bool g_hasXfixes = false;   // XFIXES: empty input region and selection events
 static int g_xfixesEventBase = 0;  // first XFIXES event code
 static Atom g_compositorSelection; // _NET_WM_CM_S<screen>, owned by a running compositing manager
@@ -40,6 +44,7 @@ static Window g_probeWindow = 0;     // 1x1, never mapped: redirected along with
 static unsigned long g_redirectSerial = 0;   // the probe's redirect request; 0 when none is out
 static unsigned long g_unredirectSerial = 0; // the request that undoes it
 static bool g_redirectRefused = false; // the server refused it: a manager redirects the root's children
+static int g_ticksToRemap = 0;       // ticks until the window is made anew for a new manager; 0: none
 static int g_rootWidth = 0;          // the root's size as last reported
 static int g_rootHeight = 0;
 
@@ -177,10 +182,9 @@ static void watch_compositor()
     g_composited = false; // until the manager is seen to redirect the window
 }
 
-bool create_overlay_window(const VirtualScreen& screen)
+// The window itself over g_screen: override-redirect, named, click-through and shaped empty.
+static Window make_window()
 {
-    choose_visual();
-    const Window root = DefaultRootWindow(g_display);
     XSetWindowAttributes attributes;
     std::memset(&attributes, 0, sizeof attributes);
     attributes.override_redirect = True;
@@ -191,21 +195,40 @@ bool create_overlay_window(const VirtualScreen& screen)
         attributes.colormap = g_colormap;
         mask |= CWColormap;
     }
-    g_screen = screen;
-    g_window = XCreateWindow(g_display, root, g_screen.x, g_screen.y, static_cast<unsigned>(g_screen.width),
-                             static_cast<unsigned>(g_screen.height), 0, g_depth, InputOutput, g_visual, mask,
-                             &attributes);
-    XSync(g_display, False);
-    if (g_window == 0 || take_x_error() != 0)
-        return false;
+    g_window = XCreateWindow(g_display, DefaultRootWindow(g_display), g_screen.x, g_screen.y,
+                             static_cast<unsigned>(g_screen.width), static_cast<unsigned>(g_screen.height), 0,
+                             g_depth, InputOutput, g_visual, mask, &attributes);
     set_names();
     make_click_through();
     shape_empty(); // shown empty: the first frame gives it the flies
+    return g_window;
+}
+
+bool create_overlay_window(const VirtualScreen& screen)
+{
+    choose_visual();
+    g_screen = screen;
+    make_window();
+    XSync(g_display, False);
+    if (g_window == 0 || take_x_error() != 0)
+        return false;
     watch_compositor();
-    XSelectInput(g_display, root, SubstructureNotifyMask | StructureNotifyMask);
+    XSelectInput(g_display, DefaultRootWindow(g_display), SubstructureNotifyMask | StructureNotifyMask);
     XMapRaised(g_display, g_window);
     XSync(g_display, False);
     return take_x_error() == 0;
+}
+
+// A new window in place of the old one, for a compositing manager that never takes up windows
+// made before it was ready (a new xfwm4 ignores them for good, mapped anew or not). Its pixels and
+// shape are sent whole with the next frame.
+static void make_window_anew()
+{
+    const Window old = g_window;
+    make_window();
+    XMapRaised(g_display, g_window);
+    XDestroyWindow(g_display, old);
+    g_blending = -1;
 }
 
 bool set_window_blending(bool blending)
@@ -221,6 +244,14 @@ bool set_window_blending(bool blending)
     // the shape itself, and the frame covers it at once.
     XSetWindowBackgroundPixmap(g_display, g_window, None);
     return true;
+}
+
+// Maps the window again; its pixels and shape are sent whole with the next frame, as after a
+// change of blending, since an unmapped window may have lost them.
+static void map_again()
+{
+    XMapRaised(g_display, g_window);
+    g_blending = -1;
 }
 
 // Override-redirect windows (menus, tooltips, another overlay) are left alone: two overlays that
@@ -254,7 +285,7 @@ void handle_event(XEvent* event)
     case UnmapNotify:
         // A window that another client unmapped would leave the run going on invisibly.
         if (event->xunmap.window == g_window)
-            XMapRaised(g_display, g_window);
+            map_again();
         return;
     case DestroyNotify:
         if (event->xdestroywindow.window == g_window)
@@ -265,6 +296,11 @@ void handle_event(XEvent* event)
         g_managerOwned = manager_owned();
         if (!g_managerOwned)
             g_composited = false; // at once: the window shows its shape again from this frame
+        // A manager that replaces another may never look at windows made before it is ready
+        // (a new xfwm4 leaves them out for good): it gets a new one once it runs.
+        const XFixesSelectionNotifyEvent* notify = reinterpret_cast<XFixesSelectionNotifyEvent*>(event);
+        if (notify->subtype == XFixesSetSelectionOwnerNotify && notify->owner != None)
+            g_ticksToRemap = REMAP_TICKS;
     }
 }
 
@@ -283,11 +319,15 @@ static void follow_compositor()
         g_composited = false;
         return;
     }
+    // Under a grab, so that no manager starting just then finds the probe redirected by this
+    // program and is refused the root's children itself.
     g_redirectRefused = false;
+    XGrabServer(g_display);
     g_redirectSerial = NextRequest(g_display);
     XCompositeRedirectWindow(g_display, g_probeWindow, CompositeRedirectManual);
     g_unredirectSerial = NextRequest(g_display);
     XCompositeUnredirectWindow(g_display, g_probeWindow, CompositeRedirectManual);
+    XUngrabServer(g_display);
 }
 
 void keep_on_top()
@@ -296,6 +336,8 @@ void keep_on_top()
     if (!g_hasXfixes)
         g_managerOwned = manager_owned();
     follow_compositor();
+    if (g_ticksToRemap > 0 && --g_ticksToRemap == 0)
+        make_window_anew();
     if (!g_raisePending)
         return;
     g_raisePending = false;

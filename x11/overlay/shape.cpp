@@ -110,5 +110,6 @@ void shape_to_flies(bool blended, bool whole, const uint8_t* bgra, int stride, i
 
 void shape_empty()
 {
-    send_whole(nullptr, 0);
+    XShapeCombineRectangles(g_display, g_window, ShapeBounding, 0, 0, nullptr, 0, ShapeSet, YXBanded);
+    g_sentCount = 0;
 }

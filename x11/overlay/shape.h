@@ -19,5 +19,5 @@ void shape_destroy();
 void shape_to_flies(bool blended, bool whole, const uint8_t* bgra, int stride, int w, int h,
                     const PixelRect* oldBoxes, const PixelRect* boxes, int boxCount);
 
-// Shapes the window to nothing: it shows nothing and the screen beneath shows whole.
+// Shapes the window (a new one too) to nothing: it shows nothing and the screen beneath shows whole.
 void shape_empty();
