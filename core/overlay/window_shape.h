@@ -5,7 +5,7 @@
 // column shows only where every one of them is covered, so less of each fly shows, never a pixel
 // it covers less than half (that would show black). While a compositing manager blends the
 // window, its shape is the cells of a coarse grid that the flies' boxes touch: a manager that
-// goes away shows black for a frame only next to the flies. Pure code; the X11 shell sends it.
+// goes away shows black for a frame only around the flies. Pure code; the X11 shell sends it.
 #pragma once
 #include "frame_geometry.h"
 
@@ -18,7 +18,7 @@ constexpr int SHAPE_RECT_BUDGET = 1000;
 // Widest frame a shape is made for: X coordinates are 16-bit.
 constexpr int MAX_SHAPE_FRAME_SIDE = 32768;
 // Side of the grid cells of the shape kept while blended, in pixels.
-constexpr int COVER_CELL = 32;
+constexpr int COVER_CELL = 128;
 // Side of the grid cells whose flies' outline is cut in one step, in pixels.
 constexpr int STEP_CELL = 512;
 

@@ -30,7 +30,7 @@ from screen_checks import (Failure, blobs, check, check_flies, finish, moved_fli
 REPO = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 SCREEN = (800, 600)
 SMALL_SCREEN = (400, 300)
-COVER_CELL = 32  # side of the grid cells the blended window's shape is made of
+COVER_CELL = 128  # side of the grid cells the blended window's shape is made of
 WIDE_SCREEN = (3840, 1080)
 STAMP = r"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} - "
 
@@ -505,10 +505,12 @@ def check_switch(session, switch, kind):
     still seen."""
     session.white_window()
     proc = session.buzzel(["-n", "5", "-s", "48", "-t", "0"])
-    window = wait_until("the overlay window", session.overlay_window, 10)
+    wait_until("the overlay window", session.overlay_window, 10)
     wait_for_flies(session.screenshot, proc, 5, 15)
     switch()
-    wait_until("the window's shape to be the flies' %s" % kind, lambda: session.shape_kind(window) == kind, 5)
+    # A new manager gets a new window a second after it takes over: the window is looked up each time.
+    wait_until("the window's shape to be the flies' %s" % kind,
+               lambda: session.shape_kind(session.overlay_window()) == kind, 5)
     deadline = time.time() + 2
     while time.time() < deadline:
         share = dark_share(session.screenshot())
@@ -530,7 +532,7 @@ def case_compositor_idle(session, variant):
     window stays shaped to the flies' outline and the screen never turns black."""
     session.white_window()
     proc = session.buzzel(["-n", "5", "-s", "48", "-t", "0"])
-    window = wait_until("the overlay window", session.overlay_window, 10)
+    wait_until("the overlay window", session.overlay_window, 10)
     wait_for_flies(session.screenshot, proc, 5, 15)
     owner = session.spawn([session.probe, "cm-selection"], stdout=subprocess.PIPE)
     check(owner.stdout.readline().strip() == b"owned", "the probe did not take the selection")
@@ -538,6 +540,7 @@ def case_compositor_idle(session, variant):
     while time.time() < deadline:
         share = dark_share(session.screenshot())
         check(share < 0.05, "%.0f %% of the screen is black" % (100 * share))
+    window = session.overlay_window()  # made anew for the new manager
     check(session.shape_kind(window) == "outline", "the window is %s" % session.shape_kind(window))
     wait_for_flies(session.screenshot, proc, 5, 10)
     end_run(proc)
@@ -545,8 +548,8 @@ def case_compositor_idle(session, variant):
 
 def case_compositor_leaves(session, variant):
     """The program is stopped (Ctrl+Z) when the compositing manager goes away: black shows only
-    inside the window's shape, a few grid cells around the flies, never on the rest of the
-    screen; once continued, the flies show again and no black is left."""
+    inside the window's shape, the grid cells the flies have walked lately, never on the rest of
+    the screen; once continued, the flies show again and no black is left."""
     session.white_window()
     proc = session.buzzel(["-n", "5", "-s", "48", "-t", "0"])
     window = wait_until("the overlay window", session.overlay_window, 10)
@@ -558,7 +561,7 @@ def case_compositor_leaves(session, variant):
         width, height, rgb = session.screenshot()
         rects = session.shape_rects(window)
         area = sum(w * h for _, _, w, h in rects)
-        check(0 < area < 0.15 * width * height, "the window shows %d of %d pixels" % (area, width * height))
+        check(0 < area < 0.75 * width * height, "the window shows %d of %d pixels" % (area, width * height))
         inside = bytearray(width * height)
         for x, y, w, h in rects:
             for row in range(max(y, 0), min(y + h, height)):

@@ -13,17 +13,23 @@
 #include <cstdlib>
 #include <cstring>
 
+// Frames between two trims of the cover kept while blended: about five seconds. Each reshape of a
+// composited window costs the server about as much as a frame's drawing.
+static const int COVER_TRIM_TICKS = 300;
+
 static WindowShape g_shape{};           // the core's shape and its scratch memory
 static XRectangle* g_rects = nullptr;   // the shape as the server takes it
-static XRectangle* g_sent = nullptr;    // the last shape sent, g_sentCount rectangles
+static XRectangle* g_sent = nullptr;    // the last shape sent, g_sentCount rectangles; while blended,
+                                        // those sent since the last trim (up to twice the budget)
 static int g_sentCount = -1;            // -1 before the first shape is sent
+static int g_ticksSinceTrim = 0;        // frames since the blended cover was last made to fit
 static PixelRect* g_kept = nullptr;     // one fly's step: the shape inside its boxes and all outside
 static XRectangle* g_keptX = nullptr;   // the same as the server takes it
 
 bool shape_create(int flyCount)
 {
     g_rects = static_cast<XRectangle*>(std::malloc(sizeof(XRectangle) * SHAPE_RECT_BUDGET));
-    g_sent = static_cast<XRectangle*>(std::malloc(sizeof(XRectangle) * SHAPE_RECT_BUDGET));
+    g_sent = static_cast<XRectangle*>(std::malloc(sizeof(XRectangle) * 2 * SHAPE_RECT_BUDGET));
     g_kept = static_cast<PixelRect*>(std::malloc(sizeof(PixelRect) * (SHAPE_RECT_BUDGET + 4)));
     g_keptX = static_cast<XRectangle*>(std::malloc(sizeof(XRectangle) * (SHAPE_RECT_BUDGET + 4)));
     if (g_rects != nullptr && g_sent != nullptr && g_kept != nullptr && g_keptX != nullptr &&
@@ -92,6 +98,41 @@ static void send_in_steps(int w, int h, const PixelRect* oldBoxes, const PixelRe
     remember_sent(g_rects, g_shape.count);
 }
 
+static bool inside_sent(const XRectangle& r)
+{
+    for (int i = 0; i < g_sentCount; ++i) {
+        const XRectangle& s = g_sent[i];
+        if (s.x <= r.x && s.y <= r.y && r.x + r.width <= s.x + s.width && r.y + r.height <= s.y + s.height)
+            return true;
+    }
+    return false;
+}
+
+// While blended, the cover only grows (by whole cells, when a fly reaches one it does not hold)
+// and is made to fit the flies again once every COVER_TRIM_TICKS.
+static void send_cover(bool whole)
+{
+    if (whole || ++g_ticksSinceTrim >= COVER_TRIM_TICKS) {
+        g_ticksSinceTrim = 0;
+        send_whole(g_rects, g_shape.count);
+        return;
+    }
+    bool grows = false;
+    for (int i = 0; i < g_shape.count && !grows; ++i)
+        grows = !inside_sent(g_rects[i]);
+    if (!grows)
+        return;
+    if (g_sentCount + g_shape.count > 2 * SHAPE_RECT_BUDGET) {
+        g_ticksSinceTrim = 0;
+        send_whole(g_rects, g_shape.count);
+        return;
+    }
+    // The window's shape is the union of the rectangles sent since the last trim.
+    XShapeCombineRectangles(g_display, g_window, ShapeBounding, 0, 0, g_rects, g_shape.count, ShapeUnion, YXBanded);
+    std::memcpy(g_sent + g_sentCount, g_rects, sizeof(XRectangle) * static_cast<size_t>(g_shape.count));
+    g_sentCount += g_shape.count;
+}
+
 void shape_to_flies(bool blended, bool whole, const uint8_t* bgra, int stride, int w, int h,
                     const PixelRect* oldBoxes, const PixelRect* boxes, int boxCount)
 {
@@ -101,8 +142,9 @@ void shape_to_flies(bool blended, bool whole, const uint8_t* bgra, int stride, i
         make_outline_shape(&g_shape, bgra, stride, w, h, boxes, boxCount);
     for (int i = 0; i < g_shape.count; ++i)
         g_rects[i] = to_x(g_shape.rects[i]);
-    // A compositing manager keeps the windows beneath whole: nothing is uncovered there.
-    if (blended || whole)
+    if (blended)
+        send_cover(whole);
+    else if (whole)
         send_whole(g_rects, g_shape.count);
     else
         send_in_steps(w, h, oldBoxes, boxes, boxCount);

@@ -219,10 +219,14 @@ TEST(WindowShape, BudgetKeptByShowingLess)
 TEST(WindowShape, CoverIsTheCellsTheBoxesTouch)
 {
     Shape shape;
-    const PixelRect boxes[] = {{10, 10, 20, 20}, {40, 5, 10, 10}, {100, 70, 30, 5}, {-20, 90, 25, 40}};
-    make_cover_shape(&shape, 140, 100, boxes, 4);
+    const int c = COVER_CELL / 32; // the layout below is drawn for cells of 32 pixels
+    const PixelRect boxes[] = {
+        {10 * c, 10 * c, 20 * c, 20 * c}, {40 * c, 5 * c, 10 * c, 10 * c}, {100 * c, 70 * c, 30 * c, 5 * c},
+        {-20 * c, 90 * c, 25 * c, 40 * c}};
+    make_cover_shape(&shape, 140 * c, 100 * c, boxes, 4);
     expect_banded(shape.list(shape.count));
-    const std::vector<PixelRect> expected = {{0, 0, 64, 32}, {0, 64, 32, 32}, {96, 64, 44, 32}, {0, 96, 32, 4}};
+    const std::vector<PixelRect> expected = {
+        {0, 0, 64 * c, 32 * c}, {0, 64 * c, 32 * c, 32 * c}, {96 * c, 64 * c, 44 * c, 32 * c}, {0, 96 * c, 32 * c, 4 * c}};
     ASSERT_EQ(shape.count, 4);
     for (int i = 0; i < shape.count; ++i)
         EXPECT_TRUE(shape.rects[i].x == expected[i].x && shape.rects[i].y == expected[i].y &&
