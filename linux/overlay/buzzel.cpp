@@ -13,17 +13,17 @@
 
 #include <cstdio>
 
-static int g_argc = 0;                     // the program's arguments, as main received them
-static const char* const* g_argv = nullptr;
+static int g_argc = 0;                        // the number of the program's arguments
+static const char* const* g_argv = nullptr;   // the program's arguments, as main received them
+static char g_commandLine[LOG_LINE_CAPACITY]; // the arguments joined for the START line
 static cairo_surface_t* g_flyImage = nullptr; // the fly image once loaded
 static OverlayShell g_shell{};                // the X11 side of the run; its windowFailure says why
 
 // The command line as a shell would type it back.
 static const char* command_line()
 {
-    static char line[LOG_LINE_CAPACITY];
-    join_command_line(g_argc, g_argv, line, sizeof line);
-    return line;
+    join_command_line(g_argc, g_argv, g_commandLine, sizeof g_commandLine);
+    return g_commandLine;
 }
 
 // A failed start ends the run by itself: a stop signal now changes nothing.
