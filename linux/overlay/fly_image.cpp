@@ -191,7 +191,8 @@ static void drop_sprites()
     g_spriteBytes = 0;
 }
 
-static const FlySprite& fly_sprite(cairo_surface_t* image, const FlyPlacement& place, int size)
+// The sprite for this size and angle, made on first use; null when there is no memory for it.
+static const FlySprite* fly_sprite(cairo_surface_t* image, const FlyPlacement& place, int size)
 {
     double turns = std::fmod(static_cast<double>(place.degrees) / 360.0, 1.0);
     if (turns < 0)
@@ -200,7 +201,7 @@ static const FlySprite& fly_sprite(cairo_surface_t* image, const FlyPlacement& p
     const long long key = static_cast<long long>(size) * ANGLE_STEPS + step;
     auto found = g_sprites.find(key);
     if (found != g_sprites.end())
-        return found->second;
+        return &found->second;
     const PixelRect reach = fly_bounds(FlyPlacement{place.half, 0, 0, 0, 0, 0.0f}, size);
     const int side = reach.w;
     const size_t bytes = static_cast<size_t>(side) * side * 4;
@@ -209,31 +210,42 @@ static const FlySprite& fly_sprite(cairo_surface_t* image, const FlyPlacement& p
     FlySprite sprite;
     sprite.pivot = -reach.x;
     sprite.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
+    if (cairo_surface_status(sprite.surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(sprite.surface);
+        return nullptr;
+    }
     cairo_t* cr = cairo_create(sprite.surface);
     cairo_translate(cr, sprite.pivot, sprite.pivot);
     paint_turned(cr, image, place.half, size, step * 360.0 / ANGLE_STEPS);
     cairo_destroy(cr);
     sprite.ink = ink_box(sprite.surface);
-    g_spriteBytes += bytes;
-    return g_sprites.emplace(key, sprite).first->second;
+    try {
+        const FlySprite* kept = &g_sprites.emplace(key, sprite).first->second;
+        g_spriteBytes += bytes;
+        return kept;
+    } catch (const std::bad_alloc&) {
+        cairo_surface_destroy(sprite.surface);
+        return nullptr;
+    }
 }
 
 PixelRect draw_fly_image(cairo_t* cr, cairo_surface_t* image, const FlyPlacement& place, int size)
 {
     if (size <= 0)
         return PixelRect{0, 0, 0, 0};
-    if (size > MAX_SPRITE_SIZE) {
+    // Large flies, and any fly whose sprite there is no memory for, are turned as they are drawn.
+    const FlySprite* sprite = size > MAX_SPRITE_SIZE ? nullptr : fly_sprite(image, place, size);
+    if (sprite == nullptr) {
         cairo_save(cr);
         cairo_translate(cr, place.pivotX, place.pivotY);
         paint_turned(cr, image, place.half, size, place.degrees);
         cairo_restore(cr);
         return fly_bounds(place, size);
     }
-    const FlySprite& sprite = fly_sprite(image, place, size);
-    const int left = place.pivotX - sprite.pivot, top = place.pivotY - sprite.pivot;
-    const PixelRect ink{left + sprite.ink.x, top + sprite.ink.y, sprite.ink.w, sprite.ink.h};
+    const int left = place.pivotX - sprite->pivot, top = place.pivotY - sprite->pivot;
+    const PixelRect ink{left + sprite->ink.x, top + sprite->ink.y, sprite->ink.w, sprite->ink.h};
     if (ink.w > 0) {
-        cairo_set_source_surface(cr, sprite.surface, left, top);
+        cairo_set_source_surface(cr, sprite->surface, left, top);
         cairo_rectangle(cr, ink.x, ink.y, ink.w, ink.h);
         cairo_fill(cr);
     }
