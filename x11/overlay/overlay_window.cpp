@@ -29,7 +29,7 @@ VirtualScreen g_screen = {0, 0, 0, 0};
 
 // Ticks (about a second) a new compositing manager is given to set up before the window is made
 // anew for it.
-static const int REMAP_TICKS = 60;
+static const int NEW_WINDOW_TICKS = 60;
 
 static bool g_hasXfixes = false;   // XFIXES: empty input region and selection events
 static int g_xfixesEventBase = 0;  // first XFIXES event code
@@ -44,7 +44,7 @@ static Window g_probeWindow = 0;     // 1x1, never mapped: redirected along with
 static unsigned long g_redirectSerial = 0;   // the probe's redirect request; 0 when none is out
 static unsigned long g_unredirectSerial = 0; // the request that undoes it
 static bool g_redirectRefused = false; // the server refused it: a manager redirects the root's children
-static int g_ticksToRemap = 0;       // ticks until the window is made anew for a new manager; 0: none
+static int g_ticksToNewWindow = 0;       // ticks until the window is made anew for a new manager; 0: none
 static int g_rootWidth = 0;          // the root's size as last reported
 static int g_rootHeight = 0;
 
@@ -300,7 +300,7 @@ void handle_event(XEvent* event)
         // (a new xfwm4 leaves them out for good): it gets a new one once it runs.
         const XFixesSelectionNotifyEvent* notify = reinterpret_cast<XFixesSelectionNotifyEvent*>(event);
         if (notify->subtype == XFixesSetSelectionOwnerNotify && notify->owner != None)
-            g_ticksToRemap = REMAP_TICKS;
+            g_ticksToNewWindow = NEW_WINDOW_TICKS;
     }
 }
 
@@ -336,7 +336,7 @@ void keep_on_top()
     if (!g_hasXfixes)
         g_managerOwned = manager_owned();
     follow_compositor();
-    if (g_ticksToRemap > 0 && --g_ticksToRemap == 0)
+    if (g_ticksToNewWindow > 0 && --g_ticksToNewWindow == 0)
         make_window_anew();
     if (!g_raisePending)
         return;
