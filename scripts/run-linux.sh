@@ -22,7 +22,19 @@ trap cleanup EXIT
 
 if [ -n "${DISPLAY:-}" ]; then
   echo "run-linux: buzzel $* on $DISPLAY"
-  cd "$workdir" && exec "$buzzel" "$@"
+  # The script waits instead of exec'ing the program, so its clean-up still runs; a stop signal
+  # is passed on and the flies end as cleanly as at their time limit.
+  (cd "$workdir" && exec "$buzzel" "$@") &
+  buzzel_pid=$!
+  trap 'kill -TERM "$buzzel_pid" 2>/dev/null || true' INT TERM HUP
+  status=0
+  wait "$buzzel_pid" || status=$?
+  # A trapped signal ends the wait early: wait again for the program itself.
+  while kill -0 "$buzzel_pid" 2>/dev/null; do
+    status=0
+    wait "$buzzel_pid" || status=$?
+  done
+  exit "$status"
 fi
 
 source scripts/lib/xvfb.sh

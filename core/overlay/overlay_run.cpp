@@ -63,8 +63,7 @@ int run_overlay(const OverlayShell* shell)
     shell->read_settings();
     if (!allocate_flies()) {
         close_after_failed_start(shell);
-        shell->write_log("ERROR: malloc(flies) failed");
-        return shell->failureExitCode;
+        return fail_start(shell, "malloc(flies) failed");
     }
     if (!shell->create_window(screen)) {
         free_flies();

@@ -10,7 +10,9 @@
 #include "overlay_run.h"
 #include "overlay_window.h"
 #include "program_words.h"
+#include "run_end.h"
 #include "run_registry.h"
+#include "settings.h"
 #include "wayland/overlay/wayland_path.h"
 
 #include <cstdio>
@@ -20,6 +22,7 @@ static const char* const* g_argv = nullptr;   // the program's arguments, as mai
 static char g_commandLine[LOG_LINE_CAPACITY]; // the arguments joined for the START line
 static cairo_surface_t* g_flyImage = nullptr; // the fly image once loaded
 static DisplayPath g_path = DISPLAY_PATH_X11; // the display path open_platform chose
+static OverlayShell g_shell{};                // the run's shell; its windowFailure says why a window failed
 
 // The command line as a shell would type it back.
 static const char* command_line()
@@ -28,15 +31,17 @@ static const char* command_line()
     return g_commandLine;
 }
 
+// A failed start ends the run by itself: a stop signal now changes nothing.
 static void tell_user(const char* message)
 {
+    claim_shutdown();
     std::fprintf(stderr, "buzzel: %s\n", message);
 }
 
 static bool open_platform(char* why, size_t capacity)
 {
     if (!catch_stop_signals()) {
-        std::snprintf(why, capacity, "cannot catch SIGINT and SIGTERM");
+        std::snprintf(why, capacity, "cannot catch SIGINT, SIGTERM and SIGHUP");
         return false;
     }
     g_path = choose_display_path(why, capacity);
@@ -75,11 +80,16 @@ static VirtualScreen read_screen()
     return g_path == DISPLAY_PATH_WAYLAND ? read_wayland_geometry() : read_root_geometry();
 }
 
+// On X11 the frame holds what each tick needs for every fly, allocated here once the count is known.
 static bool create_window(const VirtualScreen& screen)
 {
+    g_shell.windowFailure = "cannot create the overlay window";
     if (g_path == DISPLAY_PATH_WAYLAND)
         return create_wayland_surfaces();
-    return create_overlay_window(screen) && frame_create();
+    if (!create_overlay_window(screen))
+        return false;
+    g_shell.windowFailure = frame_create(g_flyCount);
+    return g_shell.windowFailure == nullptr;
 }
 
 static int run_loop()
@@ -88,7 +98,8 @@ static int run_loop()
     return 0;
 }
 
-// The frame goes before the display it was made on; the flies vanish with the window.
+// The frame goes before the display it was made on; the flies vanish with the window. Once the
+// display is closed nothing can hold the run up: its last line is its own.
 static void close_platform()
 {
     if (g_path == DISPLAY_PATH_WAYLAND) {
@@ -99,6 +110,7 @@ static void close_platform()
     }
     release_fly_image(g_flyImage);
     g_flyImage = nullptr;
+    claim_shutdown();
 }
 
 int main(int argc, char** argv)
@@ -109,20 +121,19 @@ int main(int argc, char** argv)
     register_run(); // so that buzzel --stop finds this run
     g_argc = argc;
     g_argv = argv;
-    OverlayShell shell{};
-    shell.start_clock = loop_clock_rate;
-    shell.command_line = command_line;
-    shell.write_log = append_log;
-    shell.tell_user = tell_user;
-    shell.open_platform = open_platform;
-    shell.load_image = load_image;
-    shell.read_screen = read_screen;
-    shell.read_settings = read_settings;
-    shell.create_window = create_window;
-    shell.windowFailure = "cannot create the overlay window";
-    shell.run_loop = run_loop;
-    shell.close_platform = close_platform;
-    shell.close_after_failed_start = close_platform;
-    shell.failureExitCode = 1;
-    return run_overlay(&shell);
+    g_shell.start_clock = loop_clock_rate;
+    g_shell.command_line = command_line;
+    g_shell.write_log = append_log;
+    g_shell.tell_user = tell_user;
+    g_shell.open_platform = open_platform;
+    g_shell.load_image = load_image;
+    g_shell.read_screen = read_screen;
+    g_shell.read_settings = read_settings;
+    g_shell.create_window = create_window;
+    g_shell.windowFailure = "cannot create the overlay window";
+    g_shell.run_loop = run_loop;
+    g_shell.close_platform = close_platform;
+    g_shell.close_after_failed_start = close_platform;
+    g_shell.failureExitCode = EXIT_RUN_FAILED;
+    return run_overlay(&g_shell);
 }

@@ -7,10 +7,15 @@
 #include "png_header.h"
 #include "sprite_key.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -45,22 +50,28 @@ cairo_surface_t* decode_fly_png(const unsigned char* data, size_t size)
     return image;
 }
 
+// Only a regular file is read, and opening it never waits: a FIFO or a device under that name
+// would hold the start for good. A file that cannot be read whole (or held in memory) is no image.
 static bool read_file(const char* path, std::vector<unsigned char>* bytes)
 {
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr)
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
         return false;
-    unsigned char chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        if (static_cast<long>(bytes->size() + n) > MAX_IMAGE_FILE_BYTES) {
-            std::fclose(file);
-            return false;
+    struct stat info;
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= MAX_IMAGE_FILE_BYTES;
+    try {
+        unsigned char chunk[65536];
+        ssize_t n = 0;
+        while (ok && (n = read(fd, chunk, sizeof chunk)) > 0) {
+            ok = static_cast<long>(bytes->size()) + n <= MAX_IMAGE_FILE_BYTES;
+            if (ok)
+                bytes->insert(bytes->end(), chunk, chunk + n);
         }
-        bytes->insert(bytes->end(), chunk, chunk + n);
+        ok = ok && n == 0;
+    } catch (const std::bad_alloc&) {
+        ok = false;
     }
-    const bool ok = !std::ferror(file);
-    std::fclose(file);
+    close(fd);
     return ok;
 }
 
@@ -134,13 +145,14 @@ static void drop_sprites()
     g_spriteBytes = 0;
 }
 
-static const FlySprite& fly_sprite(cairo_surface_t* image, const FlyPlacement& place, int size)
+// The sprite for this size and angle, made on first use; null when there is no memory for it.
+static const FlySprite* fly_sprite(cairo_surface_t* image, const FlyPlacement& place, int size)
 {
     const int step = angle_step(place.degrees);
     const long long key = sprite_key(size, step);
     auto found = g_sprites.find(key);
     if (found != g_sprites.end())
-        return found->second;
+        return &found->second;
     const PixelRect reach = fly_bounds(FlyPlacement{place.half, 0, 0, 0, 0, 0.0f}, size);
     const int side = reach.w;
     const size_t bytes = static_cast<size_t>(side) * side * 4;
@@ -149,6 +161,10 @@ static const FlySprite& fly_sprite(cairo_surface_t* image, const FlyPlacement& p
     FlySprite sprite;
     sprite.pivot = -reach.x;
     sprite.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
+    if (cairo_surface_status(sprite.surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(sprite.surface);
+        return nullptr;
+    }
     cairo_t* cr = cairo_create(sprite.surface);
     cairo_translate(cr, sprite.pivot, sprite.pivot);
     paint_turned(cr, image, place.half, size, step * 360.0 / ANGLE_STEPS);
@@ -156,26 +172,33 @@ static const FlySprite& fly_sprite(cairo_surface_t* image, const FlyPlacement& p
     cairo_surface_flush(sprite.surface);
     sprite.ink = ink_box(cairo_image_surface_get_data(sprite.surface), cairo_image_surface_get_stride(sprite.surface),
                          side, side);
-    g_spriteBytes += bytes;
-    return g_sprites.emplace(key, sprite).first->second;
+    try {
+        const FlySprite* kept = &g_sprites.emplace(key, sprite).first->second;
+        g_spriteBytes += bytes;
+        return kept;
+    } catch (const std::bad_alloc&) {
+        cairo_surface_destroy(sprite.surface);
+        return nullptr;
+    }
 }
 
 PixelRect draw_fly_image(cairo_t* cr, cairo_surface_t* image, const FlyPlacement& place, int size)
 {
     if (size <= 0)
         return PixelRect{0, 0, 0, 0};
-    if (size > MAX_SPRITE_SIZE) {
+    // Large flies, and any fly whose sprite there is no memory for, are turned as they are drawn.
+    const FlySprite* sprite = size > MAX_SPRITE_SIZE ? nullptr : fly_sprite(image, place, size);
+    if (sprite == nullptr) {
         cairo_save(cr);
         cairo_translate(cr, place.pivotX, place.pivotY);
         paint_turned(cr, image, place.half, size, place.degrees);
         cairo_restore(cr);
         return fly_bounds(place, size);
     }
-    const FlySprite& sprite = fly_sprite(image, place, size);
-    const int left = place.pivotX - sprite.pivot, top = place.pivotY - sprite.pivot;
-    const PixelRect ink{left + sprite.ink.x, top + sprite.ink.y, sprite.ink.w, sprite.ink.h};
+    const int left = place.pivotX - sprite->pivot, top = place.pivotY - sprite->pivot;
+    const PixelRect ink{left + sprite->ink.x, top + sprite->ink.y, sprite->ink.w, sprite->ink.h};
     if (ink.w > 0) {
-        cairo_set_source_surface(cr, sprite.surface, left, top);
+        cairo_set_source_surface(cr, sprite->surface, left, top);
         cairo_rectangle(cr, ink.x, ink.y, ink.w, ink.h);
         cairo_fill(cr);
     }

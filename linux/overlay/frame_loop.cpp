@@ -3,17 +3,14 @@
 #include "frame_loop.h"
 
 #include "overlay_run.h"
+#include "run_end.h"
 
-#include <signal.h>
-#include <sys/signalfd.h>
 #include <time.h>
 
 #include <cstdint>
 
 static const int64_t NS_PER_SECOND = 1000000000;
 static const int64_t FRAME_NS = FRAME_PERIOD_MS * (NS_PER_SECOND / 1000);
-
-static int g_signalFd = -1; // SIGINT and SIGTERM, read through the loop's poll
 
 static int64_t now_ns()
 {
@@ -27,29 +24,14 @@ int64_t loop_clock_rate()
     return NS_PER_SECOND;
 }
 
-bool catch_stop_signals()
-{
-    // A blocked signal is queued even where it is ignored (a shell starts background jobs with
-    // SIGINT ignored), so Ctrl+C and kill reach the loop either way.
-    sigset_t stops;
-    sigemptyset(&stops);
-    sigaddset(&stops, SIGINT);
-    sigaddset(&stops, SIGTERM);
-    if (sigprocmask(SIG_BLOCK, &stops, nullptr) != 0)
-        return false;
-    g_signalFd = signalfd(-1, &stops, SFD_CLOEXEC | SFD_NONBLOCK);
-    return g_signalFd >= 0;
-}
-
-// Waits until the deadline while the path handles its events; true when a stop signal came or
-// the display went away.
+// Waits until the deadline while the path handles its events; true when a stop signal came.
 static bool wait_until(const FrameLoopShell& shell, int64_t deadline)
 {
     for (;;) {
         const int64_t left = deadline - now_ns();
         if (left <= 0)
             return false;
-        if (!shell.wait_events(g_signalFd, left))
+        if (!shell.wait_events(stop_signal_fd(), left))
             return true;
     }
 }
@@ -62,8 +44,10 @@ void run_frame_loop(const FrameLoopShell& shell, cairo_surface_t* image)
     for (;;) {
         if (wait_until(shell, deadline))
             return;
+        // The path may raise, resize or reallocate here: the tick's time is taken after it.
+        const VirtualScreen screen = shell.screen();
         const int64_t now = now_ns();
-        if (!overlay_tick(now, shell.screen()))
+        if (!overlay_tick(now, screen))
             return;
         shell.present(image);
         // The next tick comes a frame after this one started, or a frame from now when late.

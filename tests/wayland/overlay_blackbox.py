@@ -357,11 +357,11 @@ def case_scale(session, variant):
 
 
 def case_signal(session, variant):
-    """SIGTERM, or SIGINT to a background job of a shell (started with SIGINT ignored), ends a run
-    without time limit: exit code 0, SHUTDOWN, the flies gone."""
-    if variant == "term":
+    """SIGTERM, SIGHUP, or SIGINT to a background job of a shell (started with SIGINT ignored),
+    ends a run without time limit: exit code 0, SHUTDOWN, the flies gone."""
+    if variant in ("term", "hup"):
         proc = session.buzzel(["-n", "3", "-t", "0"])
-        pid, sig = proc.pid, signal.SIGTERM
+        pid, sig = proc.pid, signal.SIGTERM if variant == "term" else signal.SIGHUP
     else:
         proc = session.spawn(["sh", "-c", '"$@" & echo $! > pid; wait $!', "sh", session.exe, "-n", "3", "-t", "0"],
                              cwd=session.rundir, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
@@ -377,6 +377,19 @@ def case_signal(session, variant):
     check(time.time() - began < 3, "the run took %.1f s to end" % (time.time() - began))
     check(blobs(session.screenshot()) == [], "flies outlived the run")
     check(log_messages(read_log(session))[-1] == "SHUTDOWN", "no SHUTDOWN line")
+
+
+def case_gone(session, variant):
+    """The compositor goes away mid-run: one line on stderr, an ERROR line, exit code 1, promptly."""
+    proc = session.buzzel(["-n", "3", "-t", "0"])
+    wait_for_flies(session.screenshot, proc, 3, 15)
+    session.sway.kill()
+    session.sway.wait()
+    code, err = finish(proc, 5)
+    check(code == 1, "exit code %d, stderr %r" % (code, err))
+    check(err == "buzzel: lost the connection to the Wayland compositor\n", "stderr %r" % err)
+    messages = log_messages(read_log(session))
+    check(messages[-1] == "ERROR: lost the connection to the Wayland compositor", "log lines %r" % messages)
 
 
 # The display cases: the environment's changes, what is started, and the outcome: the exit code
@@ -427,7 +440,8 @@ CASES = {
     "input": (case_input, ("wev",), (1, 1)),
     "outputs": (case_outputs, ("two", "added"), None),
     "scale": (case_scale, ("2",), (1, 2)),
-    "signal": (case_signal, ("term", "int"), (1, 1)),
+    "signal": (case_signal, ("term", "hup", "int"), (1, 1)),
+    "gone": (case_gone, ("compositor",), (1, 1)),
     "display": (case_display, tuple(DISPLAY_CASES), None),
 }
 

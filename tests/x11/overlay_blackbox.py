@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Black-box tests of the real Linux buzzel on its own Xvfb, with or without xcompmgr.
 
-Usage: overlay_blackbox.py CASE.VARIANT BUZZEL X11_PROBE
+Usage: overlay_blackbox.py CASE.VARIANT BUZZEL X11_PROBE BUZZEL_UNSANITIZED
 Each test starts a private Xvfb on a free display (-displayfd), runs in a fresh temporary current
 directory and stops everything it started. For the screen cases the variant is "plain" (no
 compositing manager: the window is shaped to the flies) or "composited" (xcompmgr runs: the window
@@ -10,8 +10,11 @@ Exit code 0 when the case passes.
 """
 import os
 import re
+import glob
+import resource
 import select
 import signal
+import socket
 import struct
 import subprocess
 import sys
@@ -24,7 +27,10 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from screen_checks import (Failure, blobs, check, check_flies, finish, moved_flies, png,  # noqa: E402
                            screenshot, wait_for_flies, wait_until)
 
+REPO = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 SCREEN = (800, 600)
+SMALL_SCREEN = (400, 300)
+COVER_CELL = 128  # side of the grid cells the blended window's shape is made of
 WIDE_SCREEN = (3840, 1080)
 STAMP = r"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} - "
 
@@ -32,17 +38,21 @@ STAMP = r"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} - "
 class Session:
     """One case's Xvfb and every process started on it; stop() ends them all, Xvfb last."""
 
-    def __init__(self, workdir, exe, probe):
-        self.workdir, self.exe, self.probe = workdir, exe, probe
+    def __init__(self, workdir, exe, probe, unsanitized):
+        self.workdir, self.exe, self.probe, self.unsanitized = workdir, exe, probe, unsanitized
         self.procs = []
         self.xvfb = None
         self.compositor = None
         self.env = dict(os.environ)
 
-    def start(self, screen, composited):
+    def start(self, screen, composited, options=()):
+        """A fresh Xvfb of that size (24 bits unless options say otherwise), with xcompmgr when
+        composited; options are more Xvfb arguments (an extension taken away)."""
         read_end, write_end = os.pipe()
+        depth = "x16" if "16-bit" in options else "x24"
+        extra = [o for o in options if o != "16-bit"]
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % screen, "-wr", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%d" % screen + depth, "-wr", "-nolisten", "tcp"] + extra,
             pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         # The number comes as one line once the server listens; it may arrive in pieces.
@@ -109,9 +119,21 @@ class Session:
     def screenshot(self):
         return screenshot(self.env)
 
+    def shape_rects(self, window):
+        return [tuple(int(v) for v in line.split()) for line in self.tool(self.probe, "rects", window).splitlines()]
+
+    def shape_kind(self, window):
+        """"cells" while blended (whole grid cells of COVER_CELL pixels around the flies), "outline"
+        while shaped to the flies' pixels, "empty" when nothing shows."""
+        rects = self.shape_rects(window)
+        if not rects:
+            return "empty"
+        return "cells" if all(x % COVER_CELL == 0 and y % COVER_CELL == 0 for x, y, _, _ in rects) else "outline"
+
     def stop(self):
         for proc in list(reversed(self.procs)) + ([self.xvfb] if self.xvfb else []):
             if proc.poll() is None:
+                proc.send_signal(signal.SIGCONT)  # a stopped process would not end
                 proc.terminate()
                 try:
                     proc.wait(10)
@@ -132,10 +154,36 @@ def end_run(proc):
     finish_clean(proc, 10)
 
 
+def end_busy_run(session, proc):
+    """SIGTERM ends a run of many flies under the sanitizers, whose ticks are slow: cleanly, or
+    where the shut-down would take too long, by the signal after its ERROR line."""
+    proc.terminate()
+    code, err = finish(proc, 10)
+    check(code in (0, -signal.SIGTERM) and err == "", "exit code %d, stderr %r" % (code, err))
+    last = log_messages(read_log(session.workdir))[-1]
+    check(last == "SHUTDOWN" if code == 0 else last.startswith("ERROR: SIGTERM"), "last log line %r" % last)
+
+
 def write_fly_png(workdir, data):
     os.makedirs(os.path.join(workdir, "fly"), exist_ok=True)
     with open(os.path.join(workdir, "fly", "fly.png"), "wb") as f:
         f.write(data)
+
+
+def disc_png(side, rgb):
+    """The bytes of a PNG of a disc of one colour filling the image, soft-edged over transparency."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    rows = b""
+    centre = (side - 1) / 2
+    for y in range(side):
+        rows += b"\x00"
+        for x in range(side):
+            distance = ((x - centre) ** 2 + (y - centre) ** 2) ** 0.5
+            alpha = max(0, min(255, int(round((side / 2 - distance) * 255))))
+            rows += bytes(rgb) + bytes([alpha])
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", side, side, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
 def read_log(workdir):
@@ -207,7 +255,7 @@ def case_log(session, variant):
 
 def case_window(session, variant):
     """Override-redirect, over the whole root, depth 32, named, no input region; shaped to the
-    flies only without a compositing manager."""
+    flies' outline without a compositing manager, to the grid cells around them with one."""
     proc = session.buzzel(["-n", "3", "-t", "0"])
     window = wait_until("the overlay window", session.overlay_window, 10)
     time.sleep(0.5)  # a few frames, so the shape is the flies'
@@ -222,9 +270,9 @@ def case_window(session, variant):
           "unexpected names: %s" % props)
     shape = session.tool(session.probe, "shape", window).split()
     check(shape[3] == "0", "the window takes input in %s rectangles" % shape[3])
-    shaped = variant == "plain"
-    check(shape[1] == ("1" if shaped else "0"),
-          "the window is %s under %s" % ("unshaped" if shaped else "shaped", variant))
+    kind = "outline" if variant == "plain" else "cells"
+    check(shape[1] == "1" and session.shape_kind(window) == kind,
+          "the window's shape is %s under %s, expected %s" % (session.shape_kind(window), variant, kind))
     end_run(proc)
 
 
@@ -276,6 +324,87 @@ def case_above(session, variant):
     end_run(proc)
 
 
+def case_stacking(session, variant):
+    """raised: a normal window raised later (not only mapped later) leaves the flies above it.
+    override: an override-redirect window mapped later (a menu, a tooltip) stays above the flies.
+    two: two overlays leave each other alone instead of raising over each other without end."""
+    if variant == "two":
+        first = session.buzzel(["-n", "3", "-t", "0"])
+        second = session.buzzel(["-n", "3", "-t", "0"])
+        time.sleep(2)
+        restacks = int(session.tool(session.probe, "restacks", "2").strip())
+        check(restacks < 20, "%d restacks in 2 s" % restacks)
+        end_run(first)
+        end_run(second)
+        return
+    if variant == "raised":
+        session.white_window()
+    proc = session.buzzel(["-n", "3", "-s", "48", "-t", "0"])
+    wait_until("the overlay window", session.overlay_window, 10)
+    if variant == "raised":
+        wait_for_flies(session.screenshot, proc, 3, 15)
+        beneath = re.findall(r"^\s*(0x[0-9a-f]+) \(has no name\)", session.tool("xwininfo", "-root", "-children"), re.M)
+        for window in beneath:
+            session.tool("xdotool", "windowraise", window)
+        time.sleep(0.5)
+        check_flies(wait_for_flies(session.screenshot, proc, 3, 10), 48, is_dark, "dark", 0.7)
+    else:
+        time.sleep(0.5)
+        w, h = session.screen_size()
+        menu = session.spawn([session.probe, "window", "0", "0", str(w), str(h), "override"], stdout=subprocess.PIPE)
+        check(menu.stdout.readline().strip() == b"mapped", "the override-redirect window did not map")
+        deadline = time.time() + 1.5
+        while time.time() < deadline:
+            check(blobs(session.screenshot()) == [], "flies over a later override-redirect window")
+    end_run(proc)
+
+
+def case_start(session, variant):
+    """Without a compositing manager the window is already shaped empty when it is mapped: its
+    first frame shows nothing black."""
+    watcher = session.spawn([session.probe, "first-shape"], stdout=subprocess.PIPE)
+    check(watcher.stdout.readline().strip() == b"ready", "the probe is not watching")
+    proc = session.buzzel(["-n", "3", "-t", "0"])
+    shape = watcher.stdout.readline().decode().split()
+    check(shape[:2] == ["bounding_shaped", "1"], "the window was mapped unshaped: %r" % shape)
+    end_run(proc)
+
+
+def case_sizes(session, variant):
+    """With size variation each fly is drawn at its own size: round red flies of visibly different
+    extents."""
+    session.white_window()
+    write_fly_png(session.workdir, disc_png(144, (255, 0, 0)))
+    proc = session.buzzel(["-n", "6", "-s", "50", "-v", "60", "-t", "0"])
+    def spread():
+        extents = [max(g["box"][2] - g["box"][0], g["box"][3] - g["box"][1]) + 1
+                   for g in blobs(session.screenshot()) if not g["edge"]]
+        return len(extents) >= 3 and max(extents) - min(extents) >= 8
+    wait_until("flies of different sizes", spread, 15)
+    end_run(proc)
+
+
+def case_sprite_cache(session, variant):
+    """300 turning flies of many sizes (-s 200 -v 100) keep the turned copies within their cap:
+    the program (built without sanitizers, so its memory is its own) stays far below what copies
+    of every size and angle would take."""
+    proc = session.spawn([session.unsanitized, "-n", "300", "-s", "200", "-v", "100", "-t", "0"], cwd=session.workdir,
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    wait_until("the overlay window", session.overlay_window, 10)
+    time.sleep(8)
+    with open("/proc/%d/status" % proc.pid) as f:
+        peak = int(re.search(r"VmHWM:\s+(\d+) kB", f.read()).group(1)) // 1024
+    check(peak < 300, "the program's memory peaked at %d MB" % peak)
+    end_busy_run(session, proc)
+
+
+def case_edges(session, variant):
+    """Flies larger than a quarter of a small screen cross its edges every frame: a clean run under
+    the sanitizers, to its time limit."""
+    proc = session.buzzel(["-n", "4", "-s", "300", "-v", "50", "-t", "3"])
+    finish_clean(proc, 60)
+
+
 def case_click(session, variant):
     """A click on an opaque fly pixel goes to the window beneath the overlay."""
     clicks = session.white_window()
@@ -299,11 +428,12 @@ def case_click(session, variant):
 
 
 def case_signal(session, variant):
-    """SIGTERM, or SIGINT to a background job of a shell (which starts with SIGINT ignored), ends a
-    run without time limit: exit code 0, SHUTDOWN, the window gone."""
-    if variant == "term":
+    """SIGTERM, SIGHUP (the terminal closed), or SIGINT to a background job of a shell (which
+    starts with SIGINT ignored), ends a run without time limit: exit code 0, SHUTDOWN, the window
+    gone."""
+    if variant in ("term", "hup"):
         proc = session.buzzel(["-n", "3", "-t", "0"])
-        pid, sig = proc.pid, signal.SIGTERM
+        pid, sig = proc.pid, signal.SIGTERM if variant == "term" else signal.SIGHUP
     else:
         proc = session.spawn(["sh", "-c", '"$@" & echo $! > pid; wait $!', "sh", session.exe, "-n", "3", "-t", "0"],
                              cwd=session.workdir, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
@@ -339,30 +469,48 @@ def case_no_display(session, variant):
     check(messages == ["START cmd=%s -n 2" % session.exe, "ERROR: " + expected], "log lines %r" % messages)
 
 
+def limit_address_space():
+    limit = 1536 << 20
+    resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+
+
 def case_too_many(session, variant):
-    """A fly count too large to allocate: the ERROR line, exit code 1, no window left behind."""
-    env = dict(session.env)
-    # ASan aborts on an allocation it cannot serve; told so, it returns null as the C library does,
-    # which is the path a release build takes.
-    env["ASAN_OPTIONS"] = "allocator_may_return_null=1"
-    code, err = finish(session.buzzel(["-n", "2147483647"], env=env), 30)
+    """More flies than memory allows: one line on stderr, one ERROR line, exit code 1, no window
+    left behind. count: 2,000,000,000 flies (the fly array fails); limit: 20,000,000 flies under a
+    1.5 GB address-space limit (the fly array fits, what the frame keeps for each fly does not),
+    with the build without sanitizers, since ASan reserves more than any such limit."""
+    if variant == "count":
+        env = dict(session.env)
+        # ASan aborts on an allocation it cannot serve; told so, it returns null as the C library
+        # does, which is the path a release build takes.
+        env["ASAN_OPTIONS"] = "allocator_may_return_null=1"
+        proc = session.buzzel(["-n", "2000000000"], env=env)
+    else:
+        proc = session.spawn([session.unsanitized, "-n", "20000000", "-t", "5"], cwd=session.workdir,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=limit_address_space)
+    code, err = finish(proc, 60)
     check(code == 1, "exit code %d, stderr %r" % (code, err))
+    check(re.fullmatch(r"buzzel: [^\n]+\n", err), "stderr is not one line: %r" % err)
     check(session.overlay_window() is None, "a window was left behind")
     messages = log_messages(read_log(session.workdir))
-    check(messages[1:] == ["ERROR: malloc(flies) failed"], "log lines %r" % messages)
+    check(len(messages) == 2 and messages[1].startswith("ERROR: "), "log lines %r" % messages)
+    if variant == "count":
+        check(messages[1] == "ERROR: malloc(flies) failed", "log lines %r" % messages)
 
 
-def check_switch(session, switch, shaped):
+def check_switch(session, switch, kind):
     """The flies on the white desktop; then, once the compositing manager has started or stopped,
-    the window follows it (shaped without one, blended with one) and every screenshot for a while
-    shows the white desktop, never the window's black, with the flies still seen."""
+    the window follows it (shaped to the flies' outline without one, blended with one) and every
+    screenshot for a while shows the white desktop, never the window's black, with the flies
+    still seen."""
     session.white_window()
     proc = session.buzzel(["-n", "5", "-s", "48", "-t", "0"])
-    window = wait_until("the overlay window", session.overlay_window, 10)
+    wait_until("the overlay window", session.overlay_window, 10)
     wait_for_flies(session.screenshot, proc, 5, 15)
     switch()
-    wait_until("the window to be %s" % ("shaped" if shaped else "unshaped"),
-               lambda: session.tool(session.probe, "shape", window).split()[1] == ("1" if shaped else "0"), 5)
+    # A new manager gets a new window a second after it takes over: the window is looked up each time.
+    wait_until("the window's shape to be the flies' %s" % kind,
+               lambda: session.shape_kind(session.overlay_window()) == kind, 5)
     deadline = time.time() + 2
     while time.time() < deadline:
         share = dark_share(session.screenshot())
@@ -372,11 +520,59 @@ def check_switch(session, switch, shaped):
 
 
 def case_compositor_stops(session, variant):
-    check_switch(session, session.stop_compositor, True)
+    check_switch(session, session.stop_compositor, "outline")
 
 
 def case_compositor_starts(session, variant):
-    check_switch(session, session.start_compositor, False)
+    check_switch(session, session.start_compositor, "cells")
+
+
+def case_compositor_idle(session, variant):
+    """A compositing manager that owns its selection but does not composite (yet, or ever): the
+    window stays shaped to the flies' outline and the screen never turns black."""
+    session.white_window()
+    proc = session.buzzel(["-n", "5", "-s", "48", "-t", "0"])
+    wait_until("the overlay window", session.overlay_window, 10)
+    wait_for_flies(session.screenshot, proc, 5, 15)
+    owner = session.spawn([session.probe, "cm-selection"], stdout=subprocess.PIPE)
+    check(owner.stdout.readline().strip() == b"owned", "the probe did not take the selection")
+    deadline = time.time() + 2
+    while time.time() < deadline:
+        share = dark_share(session.screenshot())
+        check(share < 0.05, "%.0f %% of the screen is black" % (100 * share))
+    window = session.overlay_window()  # made anew for the new manager
+    check(session.shape_kind(window) == "outline", "the window is %s" % session.shape_kind(window))
+    wait_for_flies(session.screenshot, proc, 5, 10)
+    end_run(proc)
+
+
+def case_compositor_leaves(session, variant):
+    """The program is stopped (Ctrl+Z) when the compositing manager goes away: black shows only
+    inside the window's shape, the grid cells the flies have walked lately, never on the rest of
+    the screen; once continued, the flies show again and no black is left."""
+    session.white_window()
+    proc = session.buzzel(["-n", "5", "-s", "48", "-t", "0"])
+    window = wait_until("the overlay window", session.overlay_window, 10)
+    wait_for_flies(session.screenshot, proc, 5, 15)
+    proc.send_signal(signal.SIGSTOP)
+    try:
+        session.stop_compositor()
+        time.sleep(0.5)
+        width, height, rgb = session.screenshot()
+        rects = session.shape_rects(window)
+        area = sum(w * h for _, _, w, h in rects)
+        check(0 < area < 0.75 * width * height, "the window shows %d of %d pixels" % (area, width * height))
+        inside = bytearray(width * height)
+        for x, y, w, h in rects:
+            for row in range(max(y, 0), min(y + h, height)):
+                inside[row * width + max(x, 0):row * width + min(x + w, width)] = b"\x01" * (min(x + w, width) - max(x, 0))
+        outside = sum(1 for i in range(width * height) if not inside[i] and rgb[3 * i:3 * i + 3] == b"\x00\x00\x00")
+        check(outside == 0, "%d black pixels outside the window's shape" % outside)
+    finally:
+        proc.send_signal(signal.SIGCONT)
+    wait_for_flies(session.screenshot, proc, 5, 10)
+    check(dark_share(session.screenshot()) < 0.01, "black is left on screen")
+    end_run(proc)
 
 
 def case_wide(session, variant):
@@ -394,6 +590,214 @@ def case_wide(session, variant):
     end_run(proc)
 
 
+def case_crowd(session, variant):
+    """Many flies without a compositing manager. black: 500 red discs on the white desktop never
+    show black (a pixel a fly covers less than half would). budget: 200 flies keep the window's
+    shape within its 1,000 rectangles, frame after frame."""
+    session.white_window()
+    write_fly_png(session.workdir, disc_png(72, (255, 0, 0)))
+    count = 500 if variant == "black" else 200
+    proc = session.buzzel(["-n", str(count), "-t", "0"])
+    window = wait_until("the overlay window", session.overlay_window, 10)
+    time.sleep(2)
+    for _ in range(4):
+        if variant == "black":
+            width, height, rgb = session.screenshot()
+            dark = sum(1 for i in range(0, len(rgb), 3) if max(rgb[i:i + 3]) < 60)
+            check(dark == 0, "%d dark pixels on screen" % dark)
+        else:
+            check(0 < stopped_shape_size(session, proc, window) <= 1000,
+                  "the shape has %d rectangles" % stopped_shape_size(session, proc, window))
+        time.sleep(0.3)
+    end_busy_run(session, proc)
+
+
+def stopped_shape_size(session, proc, window):
+    """The rectangles of the window's shape between frames: read while the program is stopped. A
+    frame is sent in steps, so a stop may fall between them: the fewest of three stops counts."""
+    sizes = []
+    for _ in range(3):
+        proc.send_signal(signal.SIGSTOP)
+        try:
+            time.sleep(0.1)
+            sizes.append(len(session.shape_rects(window)))
+        finally:
+            proc.send_signal(signal.SIGCONT)
+        time.sleep(0.05)
+    return min(sizes)
+
+
+def case_beneath(session, variant):
+    """A full-screen xterm of blue text beneath 200 flies keeps its text: the flies hide some of it,
+    but its window is never made to repaint more than the flies' own boxes."""
+    term = session.spawn(["xterm", "-fg", "blue", "-bg", "white", "-fn", "fixed", "-geometry", "132x46+0+0",
+                          "-e", "sh", "-c", "for i in $(seq 46); do printf '%s' " + "Buzzel" * 22 + "; done; sleep 600"],
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    def blue():
+        _, _, rgb = session.screenshot()
+        return sum(1 for i in range(0, len(rgb), 3) if rgb[i + 2] > 150 and rgb[i] < 100 and rgb[i + 1] < 100)
+    wait_until("the xterm's text", lambda: blue() > 50000, 15)
+    before = blue()
+    proc = session.buzzel(["-n", "200", "-t", "0"])
+    wait_until("the overlay window", session.overlay_window, 10)
+    time.sleep(2)
+    for _ in range(4):
+        during = blue()
+        check(during >= 0.85 * before, "%d of %d blue text pixels left" % (during, before))
+        time.sleep(0.3)
+    end_busy_run(session, proc)
+    check(term.poll() is None, "the xterm ended")
+
+
+def check_ends_on_signal(session, proc, sig):
+    """The run ends within a second of sig: cleanly (exit code 0, SHUTDOWN last) where it can,
+    otherwise killed by that signal, as a shell reports it, after a log line saying so."""
+    began = time.time()
+    proc.send_signal(sig)
+    code, err = finish(proc, 10)
+    elapsed = time.time() - began
+    check(elapsed < 1.5, "the run took %.1f s to end after %s" % (elapsed, sig.name))
+    messages = log_messages(read_log(session.workdir))
+    check(len(messages) >= 2, "no line after START: %r" % messages)
+    if code == 0:
+        check(messages[-1] == "SHUTDOWN", "exit code 0 without SHUTDOWN: %r" % messages)
+    else:
+        check(code == -sig, "exit code %d, stderr %r" % (code, err))
+        check(messages[-1].startswith("ERROR: "), "killed by %s without a log line: %r" % (sig.name, messages))
+
+
+def free_display_number():
+    return next(n for n in range(4000, 5000)
+                if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n))
+
+
+def case_stalled(session, variant):
+    """A stop signal ends the run within a second while the program waits on a display that does
+    not answer. server: the X server is stopped mid-run, then SIGTERM; connect: the display's
+    socket accepts and never replies, then SIGINT."""
+    if variant == "server":
+        proc = session.buzzel(["-n", "3", "-t", "0"])
+        wait_until("the overlay window", session.overlay_window, 10)
+        time.sleep(0.5)
+        session.xvfb.send_signal(signal.SIGSTOP)
+        time.sleep(0.5)  # the next frame now waits on the server
+        check_ends_on_signal(session, proc, signal.SIGTERM)
+        return
+    number = free_display_number()
+    path = "/tmp/.X11-unix/X%d" % number
+    silent = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    silent.bind(path)
+    try:
+        silent.listen(4)
+        proc = session.buzzel(["-n", "3"], env=dict(session.env, DISPLAY=":%d" % number))
+        time.sleep(1.0)
+        check(proc.poll() is None, "the program did not wait for the display")
+        check_ends_on_signal(session, proc, signal.SIGINT)
+    finally:
+        silent.close()
+        os.unlink(path)
+
+
+def case_fifo(session, variant):
+    """A FIFO as fly/fly.png, which no one writes: never opened for reading, so the built-in fly
+    shows."""
+    os.makedirs(os.path.join(session.workdir, "fly"))
+    os.mkfifo(os.path.join(session.workdir, "fly", "fly.png"))
+    check_swarm(session)
+
+
+def case_server_gone(session, variant):
+    """The X server goes away mid-run: one line on stderr, an ERROR line, exit code 1, promptly."""
+    proc = session.buzzel(["-n", "3", "-t", "0"])
+    wait_until("the overlay window", session.overlay_window, 10)
+    time.sleep(0.5)
+    session.xvfb.kill()
+    session.xvfb.wait()
+    code, err = finish(proc, 5)
+    check(code == 1, "exit code %d, stderr %r" % (code, err))
+    check(re.fullmatch(r"buzzel: [^\n]+\n", err), "stderr is not one line: %r" % err)
+    messages = log_messages(read_log(session.workdir))
+    check(messages[-1].startswith("ERROR: "), "no ERROR line: %r" % messages)
+
+
+def case_taken(session, variant):
+    """Another client unmaps the overlay window: it is mapped again and the flies show; or destroys
+    it: one line on stderr, an ERROR line, exit code 1."""
+    session.white_window()
+    proc = session.buzzel(["-n", "3", "-s", "48", "-t", "0"])
+    window = wait_until("the overlay window", session.overlay_window, 10)
+    wait_for_flies(session.screenshot, proc, 3, 15)
+    if variant == "unmapped":
+        session.tool("xdotool", "windowunmap", "--sync", window)
+        wait_until("the window to be mapped again",
+                   lambda: "IsViewable" in session.tool("xwininfo", "-id", window), 5)
+        wait_for_flies(session.screenshot, proc, 3, 10)
+        end_run(proc)
+        return
+    session.tool(session.probe, "destroy", window)
+    code, err = finish(proc, 5)
+    check(code == 1, "exit code %d, stderr %r" % (code, err))
+    check(re.fullmatch(r"buzzel: [^\n]+\n", err), "stderr is not one line: %r" % err)
+    messages = log_messages(read_log(session.workdir))
+    check(messages[-1].startswith("ERROR: "), "no ERROR line: %r" % messages)
+
+
+def case_shm(session, variant):
+    """A server without MIT-SHM, as a remote one: the flies show and nothing is printed."""
+    check_swarm(session)
+
+
+def case_depth16(session, variant):
+    """A 16-bit screen without a 32-bit visual: the flies are drawn right (the frame converted to
+    the screen's format), not as garbage, and the run is clean."""
+    check_swarm(session)
+
+
+def case_resize(session, variant):
+    """The screen changes size under the flies (a nested Xephyr whose host window is resized, as a
+    monitor plugged in or a new resolution would): the window follows the root within a few
+    frames, the flies walk the new area, and none is lost outside a smaller screen."""
+    host = session.env["DISPLAY"]
+    nested = ":%d" % free_display_number()
+    session.spawn(["Xephyr", nested, "-screen", "800x600", "-resizeable", "-wr", "-nolisten", "tcp"],
+                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    search = lambda: subprocess.run(["xdotool", "search", "--class", "Xephyr"], env=session.env,
+                                    capture_output=True).stdout.split()
+    host_window = wait_until("Xephyr's window", search, 15)[0].decode()
+    session.env["DISPLAY"] = nested
+    wait_until("the nested display", lambda: subprocess.run(["xdpyinfo"], env=session.env, capture_output=True).returncode == 0, 15)
+    proc = session.buzzel(["-n", "5", "-s", "48", "-t", "0"])
+    window = wait_until("the overlay window", session.overlay_window, 10)
+    wait_for_flies(session.screenshot, proc, 5, 15)
+
+    def resize(width, height):
+        subprocess.run(["xdotool", "windowsize", host_window, str(width), str(height)],
+                       env=dict(session.env, DISPLAY=host), check=True, timeout=30)
+        wait_until("the root to be %dx%d" % (width, height), lambda: session.screen_size() == (width, height), 10)
+        info = lambda: session.tool("xwininfo", "-id", window)
+        wait_until("the window to be %dx%d" % (width, height),
+                   lambda: re.search(r"Width: %d\s+Height: %d" % (width, height), info()), 5)
+
+    resize(1000, 700)
+    def in_new_area():
+        width, height, rgb = session.screenshot()
+        return any(g["box"][2] >= 800 or g["box"][3] >= 600 for g in blobs((width, height, rgb)))
+    wait_until("a fly in the new part of the screen", in_new_area, 30)
+    resize(500, 400)
+    check_flies(wait_for_flies(session.screenshot, proc, 5, 10), 48, is_dark, "dark", 0.7)
+    end_run(proc)
+
+
+def case_run_script(session, variant):
+    """scripts/run-linux.sh on a display: it runs the flies and leaves no temporary folder behind."""
+    before = set(glob.glob("/tmp/buzzel-run.*"))
+    run = subprocess.run(["bash", os.path.join(REPO, "scripts", "run-linux.sh"), "-n", "2", "-t", "1"],
+                         env=session.env, stdin=subprocess.DEVNULL, capture_output=True, timeout=900)
+    check(run.returncode == 0, "exit code %d: %r" % (run.returncode, run.stderr[-2000:]))
+    left = set(glob.glob("/tmp/buzzel-run.*")) - before
+    check(not left, "left behind: %s" % " ".join(sorted(left)))
+
+
 # Each case with its variants; the screen cases run with and without a compositing manager.
 BOTH = ("plain", "composited")
 CASES = {
@@ -405,29 +809,55 @@ CASES = {
     "log-dir": (case_log_dir, ("plain",)),
     "above": (case_above, BOTH),
     "click": (case_click, BOTH),
-    "signal": (case_signal, ("term", "int")),
+    "stacking": (case_stacking, ("raised", "override", "two")),
+    "start": (case_start, ("plain",)),
+    "sizes": (case_sizes, ("plain",)),
+    "sprite-cache": (case_sprite_cache, ("plain",)),
+    "edges": (case_edges, ("small",)),
+    "signal": (case_signal, ("term", "int", "hup")),
+    "stalled": (case_stalled, ("server", "connect")),
+    "fifo": (case_fifo, ("plain",)),
+    "server-gone": (case_server_gone, ("plain",)),
+    "taken": (case_taken, ("unmapped", "destroyed")),
+    "shm": (case_shm, ("missing",)),
+    "depth16": (case_depth16, ("shm", "no-shm")),
+    "resize": (case_resize, ("xephyr",)),
+    "run-script": (case_run_script, ("plain",)),
     "no-display": (case_no_display, ("unset", "wrong")),
-    "too-many": (case_too_many, ("plain",)),
+    "too-many": (case_too_many, ("count", "limit")),
     "compositor-stops": (case_compositor_stops, ("composited",)),
     "compositor-starts": (case_compositor_starts, ("plain",)),
+    "compositor-idle": (case_compositor_idle, ("plain",)),
+    "compositor-leaves": (case_compositor_leaves, ("composited",)),
     "wide": (case_wide, BOTH),
+    "crowd": (case_crowd, ("black", "budget")),
+    "beneath": (case_beneath, ("xterm",)),
+}
+
+# Servers that differ from the plain 24-bit Xvfb with MIT-SHM, listening on a local socket only.
+SERVER_OPTIONS = {
+    "shm.missing": ("-extension", "MIT-SHM"),
+    # With Composite, Xvfb offers a 32-bit visual even at depth 16.
+    "depth16.shm": ("16-bit", "-extension", "Composite", "-extension", "GLX"),
+    "depth16.no-shm": ("16-bit", "-extension", "Composite", "-extension", "GLX", "-extension", "MIT-SHM"),
 }
 
 
 def main():
-    name = sys.argv[1] if len(sys.argv) == 4 else ""
+    name = sys.argv[1] if len(sys.argv) == 5 else ""
     case, _, variant = name.rpartition(".")
     if case not in CASES or variant not in CASES[case][1]:
         print(__doc__)
         print("cases: " + " ".join("%s.%s" % (c, v) for c, (_, vs) in CASES.items() for v in vs))
         return 2
-    exe, probe = (os.path.abspath(a) for a in sys.argv[2:])
+    exe, probe, unsanitized = (os.path.abspath(a) for a in sys.argv[2:])
     workdir = tempfile.mkdtemp(prefix="buzzel-x11-%s-" % name)
-    session = Session(workdir, exe, probe)
+    session = Session(workdir, exe, probe, unsanitized)
     try:
-        screen = None if case == "no-display" else WIDE_SCREEN if case == "wide" else SCREEN
+        screen = (None if case == "no-display" else WIDE_SCREEN if case == "wide" else
+                  SMALL_SCREEN if case == "edges" else SCREEN)
         if screen:
-            session.start(screen, variant == "composited")
+            session.start(screen, variant == "composited", SERVER_OPTIONS.get(name, ()))
         CASES[case][0](session, variant)
     except Failure as e:
         print("FAIL %s: %s" % (name, e))

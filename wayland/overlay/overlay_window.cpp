@@ -5,6 +5,7 @@
 
 #include "fractional-scale-v1-client-protocol.h"
 #include "output_layout.h"
+#include "run_end.h"
 #include "viewporter-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
@@ -345,12 +346,18 @@ bool create_wayland_surfaces()
 
 // --- events ---------------------------------------------------------------------------------------
 
+// The compositor ended the connection or it broke: the run cannot go on.
+[[noreturn]] static void compositor_gone()
+{
+    end_run_failed("lost the connection to the Wayland compositor");
+}
+
 bool wait_wayland_events(int stopFd, int64_t timeoutNs)
 {
     // Events already queued would not wake poll: they are handled first.
     while (wl_display_prepare_read(g_wlDisplay) != 0)
         if (wl_display_dispatch_pending(g_wlDisplay) < 0)
-            return false;
+            compositor_gone();
     // A full socket leaves the rest for later (EAGAIN); a lost connection shows in poll or the read.
     wl_display_flush(g_wlDisplay);
     pollfd fds[2] = {{wl_display_get_fd(g_wlDisplay), POLLIN, 0}, {stopFd, POLLIN, 0}};
@@ -365,13 +372,15 @@ bool wait_wayland_events(int stopFd, int64_t timeoutNs)
     }
     if (fds[0].revents & POLLIN) {
         if (wl_display_read_events(g_wlDisplay) < 0)
-            return false;
+            compositor_gone();
     } else {
         wl_display_cancel_read(g_wlDisplay);
     }
     if (fds[0].revents & (POLLERR | POLLHUP))
-        return false; // the compositor went away: end the run as if stopped
-    return wl_display_dispatch_pending(g_wlDisplay) >= 0;
+        compositor_gone();
+    if (wl_display_dispatch_pending(g_wlDisplay) < 0)
+        compositor_gone();
+    return true;
 }
 
 void wayland_disconnect()

@@ -41,5 +41,6 @@ extern std::vector<WaylandOutput*> g_outputs; // every output the compositor ann
 extern VirtualScreen g_outputBounds;           // the outputs' bounding box, as last read
 
 // Handles the compositor's events, waiting at most timeoutNs for them or for a stop signal on
-// stopFd; false when the run must end: a stop signal came, or the compositor went away.
+// stopFd; false when a stop signal came. A compositor that goes away ends the run at once with
+// an ERROR line and exit code 1.
 bool wait_wayland_events(int stopFd, int64_t timeoutNs);

@@ -1,43 +1,53 @@
-// The frame buffer and its presentation on the overlay window.
+// The frame buffer and its presentation on the overlay window, in whatever format the window has.
 #include "frame.h"
 
 #include "fly_image.h"
 #include "frame_geometry.h"
-#include "mask_rects.h"
 #include "overlay_window.h"
+#include "run_end.h"
 #include "settings.h"
+#include "shape.h"
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <sys/socket.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
-// Without a compositing manager a pixel shows when a fly covers it at least half: a hard edge.
-static const uint8_t SHAPE_THRESHOLD = 128;
-// Each frame's shape costs the server in proportion to its rectangles times those of the
-// desktop's exposed parts; above this many, rows are shaped two or more at a time.
-static const size_t SHAPE_RECT_BUDGET = 1000;
-
-static XImage* g_image = nullptr;        // the frame's pixels as the server takes them
+static XImage* g_image = nullptr;        // the frame as the server takes it, in the window's format
 static XShmSegmentInfo g_shm;            // the shared segment when g_useShm
 static bool g_useShm = false;            // pixels go through MIT-SHM, not the connection
 static GC g_gc = nullptr;                // plain copy GC for putting the image
-static cairo_surface_t* g_surface = nullptr; // cairo's view of the same pixels
-static std::vector<PixelRect> g_drawn;   // each fly's box in the frame as last drawn
-static std::vector<PixelRect> g_boxes;   // each fly's box this tick
-static std::vector<PixelRect> g_shape;   // the window's shape this tick
-static std::vector<XRectangle> g_xrects; // the same, as the server takes it
+static uint8_t* g_pixels = nullptr;      // the frame's ARGB32 pixels, drawn by cairo
+static int g_stride = 0;                 // bytes a row of g_pixels
+static bool g_convert = false;           // the window's format is not ARGB32: g_pixels are its own
+static cairo_surface_t* g_surface = nullptr; // cairo's view of g_pixels
+static PixelRect* g_drawn = nullptr;     // each fly's box in the frame as last drawn
+static PixelRect* g_boxes = nullptr;     // each fly's box this tick
+static int g_boxCapacity = 0;            // flies the two arrays hold
+static bool g_reshapeWhole = true;       // the window's shape is not this frame's last outline
 
-// Shared memory works only with a server on this machine; any failure falls back to XPutImage.
+// Shared memory only with a server on this machine (a local socket): a server elsewhere would
+// attach a segment of its own that has the same id. Any failure falls back to XPutImage.
+static bool server_is_local()
+{
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    return getpeername(ConnectionNumber(g_display), reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+           address.ss_family == AF_UNIX;
+}
+
 static bool create_shm_image(int w, int h)
 {
-    int major, minor;
+    int opcode, event, error, major, minor;
     Bool pixmaps;
-    if (!XShmQueryVersion(g_display, &major, &minor, &pixmaps))
+    // Asked by name first: Xlib's own query prints a warning when the extension is missing.
+    if (!server_is_local() || !XQueryExtension(g_display, "MIT-SHM", &opcode, &event, &error) ||
+        !XShmQueryVersion(g_display, &major, &minor, &pixmaps))
         return false;
     g_image = XShmCreateImage(g_display, g_visual, static_cast<unsigned>(g_depth), ZPixmap, nullptr, &g_shm,
                               static_cast<unsigned>(w), static_cast<unsigned>(h));
@@ -70,43 +80,141 @@ static bool create_shm_image(int w, int h)
 
 static bool create_plain_image(int w, int h)
 {
-    const int stride = w * 4;
-    char* data = static_cast<char*>(std::calloc(static_cast<size_t>(stride), static_cast<size_t>(h)));
-    if (data == nullptr)
+    g_image = XCreateImage(g_display, g_visual, static_cast<unsigned>(g_depth), ZPixmap, 0, nullptr,
+                           static_cast<unsigned>(w), static_cast<unsigned>(h), 32, 0);
+    if (g_image == nullptr)
         return false;
-    g_image = XCreateImage(g_display, g_visual, static_cast<unsigned>(g_depth), ZPixmap, 0, data,
-                           static_cast<unsigned>(w), static_cast<unsigned>(h), 32, stride);
-    if (g_image == nullptr) {
-        std::free(data);
-        return false;
-    }
-    return true;
+    g_image->data = static_cast<char*>(std::calloc(static_cast<size_t>(g_image->bytes_per_line), static_cast<size_t>(h)));
+    if (g_image->data != nullptr)
+        return true;
+    XDestroyImage(g_image);
+    g_image = nullptr;
+    return false;
 }
 
-bool frame_create()
+// ARGB32 as cairo draws it, in this machine's byte order: the window's pixels can be the frame's.
+static bool is_argb32(const XImage* image)
 {
-    g_useShm = create_shm_image(g_screen.width, g_screen.height);
-    if (!g_useShm && !create_plain_image(g_screen.width, g_screen.height))
+    const uint32_t one = 1;
+    const int hostOrder = *reinterpret_cast<const uint8_t*>(&one) == 1 ? LSBFirst : MSBFirst;
+    return image->bits_per_pixel == 32 && image->red_mask == 0xff0000 && image->green_mask == 0xff00 &&
+           image->blue_mask == 0xff && image->byte_order == hostOrder;
+}
+
+static void destroy_image()
+{
+    if (g_surface != nullptr)
+        cairo_surface_destroy(g_surface);
+    g_surface = nullptr;
+    if (g_convert)
+        std::free(g_pixels);
+    g_pixels = nullptr;
+    g_convert = false;
+    if (g_image == nullptr)
+        return;
+    if (g_useShm) {
+        XShmDetach(g_display, &g_shm);
+        XSync(g_display, False);
+        shmdt(g_shm.shmaddr);
+        g_image->data = nullptr;
+    }
+    XDestroyImage(g_image); // frees the plain pixels with the image
+    g_image = nullptr;
+}
+
+// The image in the window's format and, where that is not ARGB32, a frame of its own to draw in.
+static bool create_image(int w, int h)
+{
+    g_useShm = create_shm_image(w, h);
+    if (!g_useShm && !create_plain_image(w, h))
         return false;
-    std::memset(g_image->data, 0, static_cast<size_t>(g_image->bytes_per_line) * g_screen.height);
-    g_surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(g_image->data),
-                                                    CAIRO_FORMAT_ARGB32, g_screen.width, g_screen.height,
-                                                    g_image->bytes_per_line);
+    std::memset(g_image->data, 0, static_cast<size_t>(g_image->bytes_per_line) * h);
+    g_convert = !is_argb32(g_image);
+    if (g_convert) {
+        g_stride = 4 * w;
+        g_pixels = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(g_stride), static_cast<size_t>(h)));
+        if (g_pixels == nullptr) {
+            destroy_image();
+            return false;
+        }
+    } else {
+        g_stride = g_image->bytes_per_line;
+        g_pixels = reinterpret_cast<uint8_t*>(g_image->data);
+    }
+    g_surface = cairo_image_surface_create_for_data(g_pixels, CAIRO_FORMAT_ARGB32, w, h, g_stride);
+    if (cairo_surface_status(g_surface) == CAIRO_STATUS_SUCCESS)
+        return true;
+    destroy_image();
+    return false;
+}
+
+const char* frame_create(int flyCount)
+{
+    const size_t boxes = static_cast<size_t>(flyCount > 0 ? flyCount : 1);
+    g_drawn = static_cast<PixelRect*>(std::calloc(boxes, sizeof(PixelRect)));
+    g_boxes = static_cast<PixelRect*>(std::calloc(boxes, sizeof(PixelRect)));
+    if (g_drawn == nullptr || g_boxes == nullptr || !shape_create(flyCount))
+        return "malloc(frame boxes) failed";
+    g_boxCapacity = flyCount;
+    if (g_visual->c_class != TrueColor)
+        return "the X screen has no TrueColor visual to draw the flies in";
+    if (!create_image(g_screen.width, g_screen.height))
+        return "cannot allocate the frame";
     g_gc = XCreateGC(g_display, g_window, 0, nullptr);
-    return cairo_surface_status(g_surface) == CAIRO_STATUS_SUCCESS;
+    return nullptr;
+}
+
+bool frame_resize()
+{
+    destroy_image();
+    for (int i = 0; i < g_boxCapacity; ++i)
+        g_drawn[i] = PixelRect{0, 0, 0, 0};
+    g_reshapeWhole = true;
+    return create_image(g_screen.width, g_screen.height);
+}
+
+// The window's pixel for an ARGB32 pixel: its colour as it shows over black, scaled into each of
+// the visual's masks.
+static unsigned long visual_pixel(uint32_t argb, const XImage* image)
+{
+    unsigned long pixel = 0;
+    const unsigned long masks[3] = {image->red_mask, image->green_mask, image->blue_mask};
+    for (int c = 0; c < 3; ++c) {
+        const unsigned long mask = masks[c];
+        if (mask == 0)
+            continue;
+        int shift = 0;
+        while (((mask >> shift) & 1) == 0)
+            ++shift;
+        const unsigned long top = mask >> shift;
+        const unsigned long value = (argb >> (16 - 8 * c)) & 0xff;
+        pixel |= ((value * top + 127) / 255) << shift;
+    }
+    return pixel;
+}
+
+// Converts a rectangle of the frame into the image where the window's format is not ARGB32.
+static void convert_rect(const PixelRect& r)
+{
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(g_pixels + static_cast<long>(y) * g_stride);
+        for (int x = r.x; x < r.x + r.w; ++x)
+            XPutPixel(g_image, x, y, visual_pixel(row[x], g_image));
+    }
 }
 
 static void clear_rect(const PixelRect& r)
 {
     for (int y = r.y; y < r.y + r.h; ++y)
-        std::memset(g_image->data + static_cast<long>(y) * g_image->bytes_per_line + 4L * r.x, 0,
-                    4 * static_cast<size_t>(r.w));
+        std::memset(g_pixels + static_cast<long>(y) * g_stride + 4L * r.x, 0, 4 * static_cast<size_t>(r.w));
 }
 
 static void put_rect(const PixelRect& r)
 {
     if (r.w <= 0 || r.h <= 0)
         return;
+    if (g_convert)
+        convert_rect(r);
     if (g_useShm)
         XShmPutImage(g_display, g_window, g_gc, g_image, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
                      static_cast<unsigned>(r.h), False);
@@ -115,35 +223,11 @@ static void put_rect(const PixelRect& r)
                   static_cast<unsigned>(r.h));
 }
 
-static int g_rowsPerBand = 1; // rows shaped together; grows while the shape is over budget
-
-// The shape of this tick's flies: exact while it stays within the budget, else in taller bands.
-// The band height follows the count from tick to tick, so only one pass is made each tick.
-static void reshape()
-{
-    g_shape.clear();
-    mask_rects(reinterpret_cast<const uint8_t*>(g_image->data), g_image->bytes_per_line, g_screen.width,
-               g_screen.height, g_boxes.data(), static_cast<int>(g_boxes.size()), SHAPE_THRESHOLD,
-               g_rowsPerBand, &g_shape);
-    if (g_shape.size() > SHAPE_RECT_BUDGET)
-        ++g_rowsPerBand;
-    else if (g_rowsPerBand > 1 && g_shape.size() * g_rowsPerBand < SHAPE_RECT_BUDGET * (g_rowsPerBand - 1))
-        --g_rowsPerBand; // one row fewer would stay within the budget
-    g_xrects.resize(g_shape.size());
-    for (size_t i = 0; i < g_shape.size(); ++i)
-        g_xrects[i] = XRectangle{static_cast<short>(g_shape[i].x), static_cast<short>(g_shape[i].y),
-                                 static_cast<unsigned short>(g_shape[i].w),
-                                 static_cast<unsigned short>(g_shape[i].h)};
-    set_window_shape(g_xrects.data(), static_cast<int>(g_xrects.size()));
-}
-
 void frame_update(const Fly* swarm, int count, cairo_surface_t* image)
 {
-    g_drawn.resize(static_cast<size_t>(count), PixelRect{0, 0, 0, 0});
-    g_boxes.resize(static_cast<size_t>(count));
-    for (const PixelRect& r : g_drawn)
-        if (r.w > 0)
-            clear_rect(r);
+    for (int i = 0; i < count; ++i)
+        if (g_drawn[i].w > 0)
+            clear_rect(g_drawn[i]);
     cairo_t* cr = cairo_create(g_surface);
     for (int i = 0; i < count; ++i) {
         const Fly& fly = swarm[i];
@@ -154,11 +238,11 @@ void frame_update(const Fly* swarm, int count, cairo_surface_t* image)
     }
     cairo_destroy(cr);
     cairo_surface_flush(g_surface);
-    // A compositing manager blends the whole window; without one only the shape shows. The shape
-    // goes first: pixels put where the window does not show yet would be clipped away.
+    // The shape goes first: pixels put where the window does not show yet would be clipped away.
     const bool modeChanged = set_window_blending(g_composited);
-    if (!g_composited)
-        reshape();
+    shape_to_flies(g_composited, modeChanged || g_reshapeWhole, g_pixels, g_stride, g_screen.width,
+                   g_screen.height, g_drawn, g_boxes, count);
+    g_reshapeWhole = false;
     if (modeChanged && g_composited) {
         put_rect(PixelRect{0, 0, g_screen.width, g_screen.height}); // the window's pixels were never blended
     } else {
@@ -174,32 +258,30 @@ void frame_update(const Fly* swarm, int count, cairo_surface_t* image)
 
 void frame_destroy()
 {
-    if (g_surface != nullptr)
-        cairo_surface_destroy(g_surface);
-    g_surface = nullptr;
+    destroy_image();
     if (g_gc != nullptr)
         XFreeGC(g_display, g_gc);
     g_gc = nullptr;
-    if (g_image == nullptr)
-        return;
-    if (g_useShm) {
-        XShmDetach(g_display, &g_shm);
-        XSync(g_display, False);
-        shmdt(g_shm.shmaddr);
-        g_image->data = nullptr;
-    }
-    XDestroyImage(g_image); // frees the plain pixels with the image
-    g_image = nullptr;
+    shape_destroy();
+    std::free(g_drawn);
+    std::free(g_boxes);
+    g_drawn = nullptr;
+    g_boxes = nullptr;
+    g_boxCapacity = 0;
 }
 
+// Raises the window when another may have covered it, and follows the root's size: the flies of
+// this tick already walk the new screen; those left outside bounce back in.
 static VirtualScreen x11_screen()
 {
+    keep_on_top();
+    if (follow_screen_size() && !frame_resize())
+        end_run_failed("cannot allocate the frame for the new screen size");
     return g_screen;
 }
 
 static void x11_present(cairo_surface_t* image)
 {
-    keep_on_top();
     frame_update(flies, g_flyCount, image);
 }
 

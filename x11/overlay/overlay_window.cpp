@@ -4,10 +4,13 @@
 // the screen is the desktop, never the window's black.
 #include "overlay_window.h"
 
+#include "run_end.h"
+#include "shape.h"
 #include "swarm.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xcomposite.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/shape.h>
 
@@ -26,6 +29,10 @@ int g_depth = 0;
 bool g_composited = false;
 VirtualScreen g_screen = {0, 0, 0, 0};
 
+// Ticks (about a second) a new compositing manager is given to set up before the window is made
+// anew for it.
+static const int NEW_WINDOW_TICKS = 60;
+
 static bool g_hasXfixes = false;   // XFIXES: empty input region and selection events
 static int g_xfixesEventBase = 0;  // first XFIXES event code
 static Atom g_compositorSelection; // _NET_WM_CM_S<screen>, owned by a running compositing manager
@@ -33,6 +40,15 @@ static Colormap g_colormap = 0;    // the window's own colormap when its visual 
 static bool g_raisePending = false; // another window was mapped or restacked since the last raise
 static int g_lastXError = 0;        // code of the last X error not yet taken; the handler sets it
 static int g_blending = -1;         // 1 blended, 0 shaped, -1 before set_window_blending first ran
+static bool g_hasComposite = false;  // Composite: a compositing manager can redirect the window
+static bool g_managerOwned = false;  // the compositing manager's selection has an owner
+static Window g_probeWindow = 0;     // 1x1, never mapped: redirected along with the overlay
+static unsigned long g_redirectSerial = 0;   // the probe's redirect request; 0 when none is out
+static unsigned long g_unredirectSerial = 0; // the request that undoes it
+static bool g_redirectRefused = false; // the server refused it: a manager redirects the root's children
+static int g_ticksToNewWindow = 0;       // ticks until the window is made anew for a new manager; 0: none
+static int g_rootWidth = 0;          // the root's size as last reported
+static int g_rootHeight = 0;
 
 const char* display_name()
 {
@@ -42,16 +58,26 @@ const char* display_name()
 
 static int note_x_error(Display*, XErrorEvent* error)
 {
-    g_lastXError = error->error_code;
+    if (g_redirectSerial != 0 && error->serial == g_redirectSerial)
+        g_redirectRefused = true;
+    else if (g_redirectSerial == 0 || error->serial != g_unredirectSerial)
+        g_lastXError = error->error_code;
     return 0;
+}
+
+static int on_connection_lost(Display*)
+{
+    end_run_failed("lost the connection to the X server");
 }
 
 bool open_display()
 {
     g_display = XOpenDisplay(nullptr);
-    if (g_display != nullptr)
-        XSetErrorHandler(note_x_error);
-    return g_display != nullptr;
+    if (g_display == nullptr)
+        return false;
+    XSetErrorHandler(note_x_error);
+    XSetIOErrorHandler(on_connection_lost);
+    return true;
 }
 
 int take_x_error()
@@ -86,13 +112,15 @@ bool check_extensions(char* why, size_t capacity)
 VirtualScreen read_root_geometry()
 {
     const int screen = DefaultScreen(g_display);
-    return VirtualScreen{0, 0, DisplayWidth(g_display, screen), DisplayHeight(g_display, screen)};
+    g_rootWidth = DisplayWidth(g_display, screen);
+    g_rootHeight = DisplayHeight(g_display, screen);
+    return VirtualScreen{0, 0, g_rootWidth, g_rootHeight};
 }
 
 // A window without alpha is never blended, compositing manager or not: it is shaped.
-static bool window_is_blended()
+static bool manager_owned()
 {
-    return g_depth == 32 && XGetSelectionOwner(g_display, g_compositorSelection) != None;
+    return g_depth == 32 && g_hasComposite && XGetSelectionOwner(g_display, g_compositorSelection) != None;
 }
 
 // A 32-bit TrueColor visual carries alpha for a compositing manager; without one the window takes
@@ -146,13 +174,19 @@ static void watch_compositor()
         XFixesSelectSelectionInput(g_display, DefaultRootWindow(g_display), g_compositorSelection,
                                    XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
                                        XFixesSelectionClientCloseNotifyMask);
-    g_composited = window_is_blended();
+    int event, error, major = 0, minor = 4;
+    g_hasComposite = XCompositeQueryExtension(g_display, &event, &error) != 0 &&
+                     XCompositeQueryVersion(g_display, &major, &minor) != 0;
+    if (g_hasComposite)
+        g_probeWindow = XCreateWindow(g_display, DefaultRootWindow(g_display), -1, -1, 1, 1, 0, CopyFromParent,
+                                      InputOutput, CopyFromParent, 0, nullptr);
+    g_managerOwned = manager_owned();
+    g_composited = false; // until the manager is seen to redirect the window
 }
 
-bool create_overlay_window(const VirtualScreen& screen)
+// The window itself over g_screen: override-redirect, named, click-through and shaped empty.
+static Window make_window()
 {
-    choose_visual();
-    const Window root = DefaultRootWindow(g_display);
     XSetWindowAttributes attributes;
     std::memset(&attributes, 0, sizeof attributes);
     attributes.override_redirect = True;
@@ -163,27 +197,40 @@ bool create_overlay_window(const VirtualScreen& screen)
         attributes.colormap = g_colormap;
         mask |= CWColormap;
     }
+    g_window = XCreateWindow(g_display, DefaultRootWindow(g_display), g_screen.x, g_screen.y,
+                             static_cast<unsigned>(g_screen.width), static_cast<unsigned>(g_screen.height), 0,
+                             g_depth, InputOutput, g_visual, mask, &attributes);
+    set_names();
+    make_click_through();
+    shape_empty(); // shown empty: the first frame gives it the flies
+    return g_window;
+}
+
+bool create_overlay_window(const VirtualScreen& screen)
+{
+    choose_visual();
     g_screen = screen;
-    g_window = XCreateWindow(g_display, root, g_screen.x, g_screen.y, static_cast<unsigned>(g_screen.width),
-                             static_cast<unsigned>(g_screen.height), 0, g_depth, InputOutput, g_visual, mask,
-                             &attributes);
+    make_window();
     XSync(g_display, False);
     if (g_window == 0 || take_x_error() != 0)
         return false;
-    set_names();
-    make_click_through();
-    set_window_shape(nullptr, 0); // shown empty: the first frame gives it the flies
     watch_compositor();
-    XSelectInput(g_display, root, SubstructureNotifyMask);
+    XSelectInput(g_display, DefaultRootWindow(g_display), SubstructureNotifyMask | StructureNotifyMask);
     XMapRaised(g_display, g_window);
     XSync(g_display, False);
     return take_x_error() == 0;
 }
 
-void set_window_shape(const XRectangle* rects, int count)
+// A new window in place of the old one, for a compositing manager that never takes up windows
+// made before it was ready (a new xfwm4 ignores them for good, mapped anew or not). Its pixels and
+// shape are sent whole with the next frame.
+static void make_window_anew()
 {
-    XShapeCombineRectangles(g_display, g_window, ShapeBounding, 0, 0, const_cast<XRectangle*>(rects), count,
-                            ShapeSet, YXBanded);
+    const Window old = g_window;
+    make_window();
+    XMapRaised(g_display, g_window);
+    XDestroyWindow(g_display, old);
+    g_blending = -1;
 }
 
 bool set_window_blending(bool blending)
@@ -192,15 +239,21 @@ bool set_window_blending(bool blending)
         return false;
     g_blending = blending;
     if (blending) {
-        XSetWindowBackground(g_display, g_window, 0);
-        XShapeCombineMask(g_display, g_window, ShapeBounding, 0, 0, None, ShapeSet);
-        XClearWindow(g_display, g_window);
+        XSetWindowBackground(g_display, g_window, 0); // the frame is put whole next
         return true;
     }
     // Painting a background into every newly shaped part would cost the server as much again as
     // the shape itself, and the frame covers it at once.
     XSetWindowBackgroundPixmap(g_display, g_window, None);
     return true;
+}
+
+// Maps the window again; its pixels and shape are sent whole with the next frame, as after a
+// change of blending, since an unmapped window may have lost them.
+static void map_again()
+{
+    XMapRaised(g_display, g_window);
+    g_blending = -1;
 }
 
 // Override-redirect windows (menus, tooltips, another overlay) are left alone: two overlays that
@@ -213,6 +266,11 @@ static void on_map(XEvent* event)
 
 static void on_configure(XEvent* event)
 {
+    if (event->xconfigure.window == DefaultRootWindow(g_display)) {
+        g_rootWidth = event->xconfigure.width;
+        g_rootHeight = event->xconfigure.height;
+        return;
+    }
     if (event->xconfigure.window != g_window && !event->xconfigure.override_redirect)
         g_raisePending = true;
 }
@@ -228,20 +286,77 @@ static void handle_event(XEvent* event)
     case ConfigureNotify:
         on_configure(event);
         return;
+    case UnmapNotify:
+        // A window that another client unmapped would leave the run going on invisibly.
+        if (event->xunmap.window == g_window)
+            map_again();
+        return;
+    case DestroyNotify:
+        if (event->xdestroywindow.window == g_window)
+            end_run_failed("the overlay window was destroyed by another client");
+        return;
     }
-    if (g_hasXfixes && event->type == g_xfixesEventBase + XFixesSelectionNotify)
-        g_composited = window_is_blended();
+    if (g_hasXfixes && event->type == g_xfixesEventBase + XFixesSelectionNotify) {
+        g_managerOwned = manager_owned();
+        if (!g_managerOwned)
+            g_composited = false; // at once: the window shows its shape again from this frame
+        // A manager that replaces another may never look at windows made before it is ready
+        // (a new xfwm4 leaves them out for good): it gets a new one once it runs.
+        const XFixesSelectionNotifyEvent* notify = reinterpret_cast<XFixesSelectionNotifyEvent*>(event);
+        if (notify->subtype == XFixesSetSelectionOwnerNotify && notify->owner != None)
+            g_ticksToNewWindow = NEW_WINDOW_TICKS;
+    }
+}
+
+// A compositing manager may own its selection for a while before it redirects the window (or
+// never do it): until then the server shows the window as it is, its transparent parts black.
+// A manager composites by redirecting every child of the root for itself, which only one client
+// may do to a window: so it composites the overlay exactly when the server refuses the overlay's
+// own probe window to this program. Asked each tick; the answer is read after the frame's sync.
+static void follow_compositor()
+{
+    if (g_redirectSerial != 0) {
+        g_composited = g_managerOwned && g_redirectRefused;
+        g_redirectSerial = 0;
+    }
+    if (!g_managerOwned || g_probeWindow == 0) {
+        g_composited = false;
+        return;
+    }
+    // Under a grab, so that no manager starting just then finds the probe redirected by this
+    // program and is refused the root's children itself.
+    g_redirectRefused = false;
+    XGrabServer(g_display);
+    g_redirectSerial = NextRequest(g_display);
+    XCompositeRedirectWindow(g_display, g_probeWindow, CompositeRedirectManual);
+    g_unredirectSerial = NextRequest(g_display);
+    XCompositeUnredirectWindow(g_display, g_probeWindow, CompositeRedirectManual);
+    XUngrabServer(g_display);
 }
 
 void keep_on_top()
 {
     // Without selection events, a compositing manager is looked for once a frame instead.
     if (!g_hasXfixes)
-        g_composited = window_is_blended();
+        g_managerOwned = manager_owned();
+    follow_compositor();
+    if (g_ticksToNewWindow > 0 && --g_ticksToNewWindow == 0)
+        make_window_anew();
     if (!g_raisePending)
         return;
     g_raisePending = false;
     XRaiseWindow(g_display, g_window);
+}
+
+bool follow_screen_size()
+{
+    if (g_rootWidth == g_screen.width && g_rootHeight == g_screen.height)
+        return false;
+    g_screen.width = g_rootWidth;
+    g_screen.height = g_rootHeight;
+    XMoveResizeWindow(g_display, g_window, g_screen.x, g_screen.y, static_cast<unsigned>(g_screen.width),
+                      static_cast<unsigned>(g_screen.height));
+    return true;
 }
 
 bool wait_x11_events(int stopFd, int64_t timeoutNs)
@@ -256,9 +371,9 @@ bool wait_x11_events(int stopFd, int64_t timeoutNs)
     const timespec timeout{static_cast<time_t>(timeoutNs / 1000000000), static_cast<long>(timeoutNs % 1000000000)};
     if (ppoll(fds, 2, &timeout, nullptr) < 0)
         return true;
-    if (fds[1].revents & POLLIN)
-        return false;
-    return (fds[0].revents & (POLLERR | POLLHUP)) == 0; // the server went away: end the run as if stopped
+    // A connection that broke or closed is left to Xlib: the next read reports it, and the
+    // connection-lost handler ends the run.
+    return (fds[1].revents & POLLIN) == 0;
 }
 
 void close_display()
@@ -267,10 +382,13 @@ void close_display()
         return;
     if (g_window != 0)
         XDestroyWindow(g_display, g_window); // a window the server refused gives only an error
+    if (g_probeWindow != 0)
+        XDestroyWindow(g_display, g_probeWindow);
     if (g_colormap != 0)
         XFreeColormap(g_display, g_colormap);
     XCloseDisplay(g_display);
     g_display = nullptr;
     g_window = 0;
+    g_probeWindow = 0;
     g_colormap = 0;
 }

@@ -12,14 +12,16 @@ extern Display* g_display; // the connection; open_display sets it, close_displa
 extern Window g_window;    // the overlay window; 0 until create_overlay_window succeeds
 extern Visual* g_visual;   // the window's visual: 32-bit ARGB when the screen offers one
 extern int g_depth;        // the window's depth, 32 or the screen's default
-extern bool g_composited;  // a compositing manager runs and the window has alpha: it is blended
-extern VirtualScreen g_screen; // the rectangle the window covers; create_overlay_window sets it
+extern bool g_composited;  // a compositing manager really composites the window, which has alpha
+extern VirtualScreen g_screen; // the rectangle the window covers; create_overlay_window sets it, and
+                               // follow_screen_size when the root changes size
 
 // The display the connection goes to, as DISPLAY names it; "" when DISPLAY is unset.
 const char* display_name();
 
 // Opens the connection; false when the display cannot be reached. From then on an X error does
 // not end the program: it is kept for take_x_error, and the request that caused it has no effect.
+// A connection that breaks ends the run at once with an ERROR line and exit code 1.
 bool open_display();
 
 // The code of the last X error since the previous call (after an XSync), or 0 when none came.
@@ -31,23 +33,29 @@ bool check_extensions(char* why, size_t capacity);
 // The virtual screen: the root window's rectangle.
 VirtualScreen read_root_geometry();
 
-// Creates the window over screen (the root's rectangle), empty in shape and input, above all, and maps it; watches the
-// compositing manager and the stacking of other windows. False when the server refuses.
+// Creates the window over screen (the root's rectangle), empty in shape and input, above all, and
+// maps it; watches the compositing manager, the stacking of other windows and the root's size.
+// False when the server refuses.
 bool create_overlay_window(const VirtualScreen& screen);
 
-// The window's shape: the rectangles, in bands, that show; nothing else shows or takes input.
-void set_window_shape(const XRectangle* rects, int count);
-
-// With blending (a compositing manager runs) the whole window shows, transparent where no fly is;
-// without, only its shape shows, and the server paints nothing for it: the frame does. Does
-// nothing when the window is already so; true when it changed the window (always the first time).
+// With blending (a compositing manager composites the window) the server clears newly shown parts
+// to transparent; without, it paints nothing there: the frame does. Does nothing when the window
+// is already so; true when it changed the window (always the first time).
 bool set_window_blending(bool blending);
 
-// Raises the window once when another window may have gone over it since the last call.
+// Once a tick: raises the window when another window may have gone over it since the last call,
+// and follows the compositing manager (g_composited).
 void keep_on_top();
 
-// Handles the connection's events, waiting at most timeoutNs for them or for a stop signal on
-// stopFd; false when the run must end: a stop signal came, or the server went away.
+// Once a tick: when the screen has changed size, sets g_screen and the window to the new size and
+// returns true (the frame must follow).
+bool follow_screen_size();
+
+// Handles the connection's events (a compositing manager that comes or goes, a window mapped or
+// restacked that may now cover the overlay, the screen changing size, the overlay unmapped by
+// another client and mapped again, or destroyed: the run ends with an ERROR line), waiting at
+// most timeoutNs for them or for a stop signal on stopFd; false when a stop signal came. A
+// connection that breaks ends the run through Xlib's handler.
 bool wait_x11_events(int stopFd, int64_t timeoutNs);
 
 // Destroys the window (the flies vanish at once) and closes the connection.

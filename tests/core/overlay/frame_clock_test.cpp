@@ -83,3 +83,30 @@ TEST(FrameClock, LimitShorterThanFirstTickEndsOnFirstTick)
     double run = 0;
     EXPECT_TRUE(frame_tick(1000 + FREQ * 16 / 1000, FREQ, 0.001, &last, &run).endRun);
 }
+
+// Gaps against the clamp: a tick counts its gap up to a tenth of a second, and no more.
+TEST(FrameClock, GapsAreClampedToATenth)
+{
+    const struct {
+        int64_t gap;
+        double dt;
+    } cases[] = {{FREQ / 20, 0.05}, {FREQ / 10, 0.1}, {FREQ / 4, 0.1}, {FREQ * 3, 0.1}};
+    for (const auto& c : cases) {
+        int64_t last = 1000;
+        double run = 0;
+        EXPECT_EQ(frame_tick(last + c.gap, FREQ, 15.0, &last, &run).dt, c.dt) << c.gap;
+    }
+}
+
+// A run whose time lands exactly on the limit ends on that tick, not the next: sixteenths of a
+// second add up exactly.
+TEST(FrameClock, ExactlyAtTheLimitEndsThatTick)
+{
+    const int64_t sixteenths = 16;
+    int64_t last = 0;
+    double run = 0;
+    for (int tick = 1; tick <= 3; ++tick)
+        ASSERT_FALSE(frame_tick(tick, sixteenths, 0.25, &last, &run).endRun) << tick;
+    EXPECT_TRUE(frame_tick(4, sixteenths, 0.25, &last, &run).endRun);
+    EXPECT_EQ(run, 0.25);
+}

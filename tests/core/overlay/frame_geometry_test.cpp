@@ -83,10 +83,11 @@ TEST(FrameGeometry, BoundsHoldTheTurnedSquare)
             for (int cx : {-p.half, size - p.half})
                 for (int cy : {-p.half, size - p.half}) {
                     const double x = p.pivotX + cx * c - cy * s, y = p.pivotY + cx * s + cy * c;
-                    ASSERT_GE(x, b.x) << size << " " << angle;
-                    ASSERT_LE(x, b.x + b.w - 1) << size << " " << angle;
-                    ASSERT_GE(y, b.y) << size << " " << angle;
-                    ASSERT_LE(y, b.y + b.h - 1) << size << " " << angle;
+                    // A pixel to spare on every side: the smoothing reaches one past the corner.
+                    ASSERT_GE(x - b.x, 1.0) << size << " " << angle;
+                    ASSERT_GE(b.x + b.w - 1 - x, 1.0) << size << " " << angle;
+                    ASSERT_GE(y - b.y, 1.0) << size << " " << angle;
+                    ASSERT_GE(b.y + b.h - 1 - y, 1.0) << size << " " << angle;
                 }
         }
     }

@@ -47,6 +47,8 @@ TEST(NarrowArgs, ParseLikeTheWideParser)
         {{"buzzel", "-n", "\xff\xfe" "3", "-t", "\xc3\xa9"}, {1, 0.0, 36, 0}},
         {{"buzzel", "-n", "\xe2\x82"}, {1, 15.0, 36, 0}}, // cut sequence: not a count above 0
         {{"buzzel", "\xf0\x9f\xaa\xb0", "-n", "4"}, {4, 15.0, 36, 0}},
+        // An overlong form of '-' is no dash: "-t" is not seen, and the bare 0 is no fly count.
+        {{"buzzel", "\xc0\xadt", "0"}, {1, 15.0, 36, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.size());

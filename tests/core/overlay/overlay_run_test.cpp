@@ -178,7 +178,7 @@ TEST_F(OverlayRun, StartsInOrderAndEndsEachWayWithItsLogAndExitCode)
         {"no memory for the flies, Windows", true, ALLOCATION, -1,
          {"image", "screen", "settings", "log:ERROR: malloc(flies) failed"}},
         {"no memory for the flies, Linux", false, ALLOCATION, 1,
-         {"image", "screen", "settings", "abandon", "log:ERROR: malloc(flies) failed"}},
+         {"image", "screen", "settings", "abandon", "tell:malloc(flies) failed", "log:ERROR: malloc(flies) failed"}},
         {"no window, Windows", true, WINDOW, -1, {"image", "screen", "settings", "window", "log:ERROR: no window"}},
         {"no window, Linux", false, WINDOW, 1,
          {"image", "screen", "settings", "window", "abandon", "tell:no window", "log:ERROR: no window"}},

@@ -1,12 +1,15 @@
 // Allocating and spawning the swarm, with scripted draws.
 #include "swarm.h"
 
+#include "fly_step.h"
+#include "rand15.h"
 #include "scripted_draws.h"
 #include "settings.h"
 #include "virtual_screen.h"
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -157,5 +160,29 @@ TEST(Swarm, AllocateAndFree)
     EXPECT_EQ(flies, nullptr);
     free_flies();
     EXPECT_EQ(flies, nullptr);
+    reset_settings();
+}
+
+// One tick of the swarm steps every fly once, in index order, the last one included: the same
+// flies stepped one by one from the same random state end the same, byte for byte.
+TEST(Swarm, TickStepsEveryFlyInIndexOrder)
+{
+    const VirtualScreen screen{0, 0, 1920, 1080};
+    reset_settings();
+    g_flyCount = 7;
+    ASSERT_TRUE(allocate_flies());
+    srand15(7);
+    spawn_flies(screen);
+    Fly expected[7];
+    std::memcpy(expected, flies, sizeof expected);
+    srand15(99);
+    for (Fly& fly : expected)
+        update_fly(&fly, 0.016, screen);
+    srand15(99);
+    update_swarm(flies, g_flyCount, 0.016, screen);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(std::memcmp(&flies[i], &expected[i], sizeof(Fly)), 0) << "fly " << i;
+    EXPECT_NE(std::memcmp(&flies[6], &expected[5], sizeof(Fly)), 0);
+    free_flies();
     reset_settings();
 }
