@@ -21,6 +21,6 @@ void frame_update(const Fly* swarm, int count, cairo_surface_t* image);
 // Releases the frame (before the display is closed).
 void frame_destroy();
 
-// The X11 path's part of the frame loop: its events, the root's rectangle, a raise when another
-// window may have covered the overlay, and the frame.
+// The X11 path's part of the frame loop: its events, a raise when another window may have covered
+// the overlay, the root's rectangle (the frame following its size), and the frame.
 extern const FrameLoopShell X11_FRAME_LOOP;
