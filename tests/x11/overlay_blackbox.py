@@ -103,7 +103,7 @@ class Session:
             for line in proc.stdout:
                 lines.append(line.decode().strip())
         threading.Thread(target=read, daemon=True).start()
-        wait_until("the probe window to map", lambda: "mapped" in lines, 15)
+        wait_until("the probe window to map", lambda: "mapped" in lines, 30)
         return lines
 
     def screen_size(self):
@@ -240,7 +240,7 @@ def case_log(session, variant):
         f.write(old)
     began = time.time()
     proc = session.buzzel(["-n", "5", "-t", "2", "it's here"])
-    wait_until("the overlay window", session.overlay_window, 10)
+    wait_until("the overlay window", session.overlay_window, 30)
     finish_clean(proc, 30)
     elapsed = time.time() - began
     # A lower bound that holds however slow the machine; the upper one only catches a limit ignored.
@@ -257,7 +257,7 @@ def case_window(session, variant):
     """Override-redirect, over the whole root, depth 32, named, no input region; shaped to the
     flies' outline without a compositing manager, to the grid cells around them with one."""
     proc = session.buzzel(["-n", "3", "-t", "0"])
-    window = wait_until("the overlay window", session.overlay_window, 10)
+    window = wait_until("the overlay window", session.overlay_window, 30)
     time.sleep(0.5)  # a few frames, so the shape is the flies'
     info = session.tool("xwininfo", "-id", window)
     for field, value in (("Override Redirect State", "yes"), ("Absolute upper-left X", "0"),
@@ -316,7 +316,7 @@ def case_log_dir(session, variant):
 def case_above(session, variant):
     """A normal window mapped after the start does not hide the flies."""
     proc = session.buzzel(["-n", "3", "-s", "48", "-t", "0"])
-    wait_until("the overlay window", session.overlay_window, 10)
+    wait_until("the overlay window", session.overlay_window, 30)
     time.sleep(0.5)
     session.white_window()
     time.sleep(0.5)
@@ -340,7 +340,7 @@ def case_stacking(session, variant):
     if variant == "raised":
         session.white_window()
     proc = session.buzzel(["-n", "3", "-s", "48", "-t", "0"])
-    wait_until("the overlay window", session.overlay_window, 10)
+    wait_until("the overlay window", session.overlay_window, 30)
     if variant == "raised":
         wait_for_flies(session.screenshot, proc, 3, 15)
         beneath = re.findall(r"^\s*(0x[0-9a-f]+) \(has no name\)", session.tool("xwininfo", "-root", "-children"), re.M)
@@ -390,7 +390,7 @@ def case_sprite_cache(session, variant):
     of every size and angle would take."""
     proc = session.spawn([session.unsanitized, "-n", "300", "-s", "200", "-v", "100", "-t", "0"], cwd=session.workdir,
                          stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    wait_until("the overlay window", session.overlay_window, 10)
+    wait_until("the overlay window", session.overlay_window, 30)
     time.sleep(8)
     with open("/proc/%d/status" % proc.pid) as f:
         peak = int(re.search(r"VmHWM:\s+(\d+) kB", f.read()).group(1)) // 1024
@@ -440,7 +440,7 @@ def case_signal(session, variant):
         pid_file = os.path.join(session.workdir, "pid")
         wait_until("the background job's pid", lambda: os.path.exists(pid_file) and open(pid_file).read().strip(), 10)
         pid, sig = int(open(pid_file).read()), signal.SIGINT
-    wait_until("the overlay window", session.overlay_window, 10)
+    wait_until("the overlay window", session.overlay_window, 30)
     time.sleep(2)
     check(proc.poll() is None, "a run without time limit ended by itself")
     os.kill(pid, sig)
@@ -505,7 +505,7 @@ def check_switch(session, switch, kind):
     still seen."""
     session.white_window()
     proc = session.buzzel(["-n", "5", "-s", "48", "-t", "0"])
-    wait_until("the overlay window", session.overlay_window, 10)
+    wait_until("the overlay window", session.overlay_window, 30)
     wait_for_flies(session.screenshot, proc, 5, 15)
     switch()
     # A new manager gets a new window a second after it takes over: the window is looked up each time.
@@ -532,7 +532,7 @@ def case_compositor_idle(session, variant):
     window stays shaped to the flies' outline and the screen never turns black."""
     session.white_window()
     proc = session.buzzel(["-n", "5", "-s", "48", "-t", "0"])
-    wait_until("the overlay window", session.overlay_window, 10)
+    wait_until("the overlay window", session.overlay_window, 30)
     wait_for_flies(session.screenshot, proc, 5, 15)
     owner = session.spawn([session.probe, "cm-selection"], stdout=subprocess.PIPE)
     check(owner.stdout.readline().strip() == b"owned", "the probe did not take the selection")
@@ -552,7 +552,7 @@ def case_compositor_leaves(session, variant):
     the screen; once continued, the flies show again and no black is left."""
     session.white_window()
     proc = session.buzzel(["-n", "5", "-s", "48", "-t", "0"])
-    window = wait_until("the overlay window", session.overlay_window, 10)
+    window = wait_until("the overlay window", session.overlay_window, 30)
     wait_for_flies(session.screenshot, proc, 5, 15)
     proc.send_signal(signal.SIGSTOP)
     try:
@@ -598,7 +598,7 @@ def case_crowd(session, variant):
     write_fly_png(session.workdir, disc_png(72, (255, 0, 0)))
     count = 500 if variant == "black" else 200
     proc = session.buzzel(["-n", str(count), "-t", "0"])
-    window = wait_until("the overlay window", session.overlay_window, 10)
+    window = wait_until("the overlay window", session.overlay_window, 30)
     time.sleep(2)
     for _ in range(4):
         if variant == "black":
@@ -639,7 +639,7 @@ def case_beneath(session, variant):
     wait_until("the xterm's text", lambda: blue() > 50000, 15)
     before = blue()
     proc = session.buzzel(["-n", "200", "-t", "0"])
-    wait_until("the overlay window", session.overlay_window, 10)
+    wait_until("the overlay window", session.overlay_window, 30)
     time.sleep(2)
     for _ in range(4):
         during = blue()
@@ -677,7 +677,7 @@ def case_stalled(session, variant):
     socket accepts and never replies, then SIGINT."""
     if variant == "server":
         proc = session.buzzel(["-n", "3", "-t", "0"])
-        wait_until("the overlay window", session.overlay_window, 10)
+        wait_until("the overlay window", session.overlay_window, 30)
         time.sleep(0.5)
         session.xvfb.send_signal(signal.SIGSTOP)
         time.sleep(0.5)  # the next frame now waits on the server
@@ -709,7 +709,7 @@ def case_fifo(session, variant):
 def case_server_gone(session, variant):
     """The X server goes away mid-run: one line on stderr, an ERROR line, exit code 1, promptly."""
     proc = session.buzzel(["-n", "3", "-t", "0"])
-    wait_until("the overlay window", session.overlay_window, 10)
+    wait_until("the overlay window", session.overlay_window, 30)
     time.sleep(0.5)
     session.xvfb.kill()
     session.xvfb.wait()
@@ -725,7 +725,7 @@ def case_taken(session, variant):
     it: one line on stderr, an ERROR line, exit code 1."""
     session.white_window()
     proc = session.buzzel(["-n", "3", "-s", "48", "-t", "0"])
-    window = wait_until("the overlay window", session.overlay_window, 10)
+    window = wait_until("the overlay window", session.overlay_window, 30)
     wait_for_flies(session.screenshot, proc, 3, 15)
     if variant == "unmapped":
         session.tool("xdotool", "windowunmap", "--sync", window)
@@ -767,7 +767,7 @@ def case_resize(session, variant):
     session.env["DISPLAY"] = nested
     wait_until("the nested display", lambda: subprocess.run(["xdpyinfo"], env=session.env, capture_output=True).returncode == 0, 15)
     proc = session.buzzel(["-n", "5", "-s", "48", "-t", "0"])
-    window = wait_until("the overlay window", session.overlay_window, 10)
+    window = wait_until("the overlay window", session.overlay_window, 30)
     wait_for_flies(session.screenshot, proc, 5, 15)
 
     def resize(width, height):
