@@ -10,12 +10,16 @@
 
 #include <X11/extensions/shape.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 // Frames between two trims of the cover kept while blended: about five seconds. Each reshape of a
 // composited window costs the server about as much as a frame's drawing.
 static const int COVER_TRIM_TICKS = 300;
+// Pixels the blended cover reaches beyond each fly's box when it is sent: a fly walks that far
+// before the cover has to grow again, so the window is reshaped far less often.
+static const int COVER_MARGIN = 32;
 
 static WindowShape g_shape{};           // the core's shape and its scratch memory
 static XRectangle* g_rects = nullptr;   // the shape as the server takes it
@@ -25,6 +29,7 @@ static int g_sentCount = -1;            // -1 before the first shape is sent
 static int g_ticksSinceTrim = 0;        // frames since the blended cover was last made to fit
 static PixelRect* g_kept = nullptr;     // one fly's step: the shape inside its boxes and all outside
 static XRectangle* g_keptX = nullptr;   // the same as the server takes it
+static PixelRect* g_reach = nullptr;    // the flies' boxes widened by COVER_MARGIN on each side
 
 bool shape_create(int flyCount)
 {
@@ -32,7 +37,8 @@ bool shape_create(int flyCount)
     g_sent = static_cast<XRectangle*>(std::malloc(sizeof(XRectangle) * 2 * SHAPE_RECT_BUDGET));
     g_kept = static_cast<PixelRect*>(std::malloc(sizeof(PixelRect) * (SHAPE_RECT_BUDGET + 4)));
     g_keptX = static_cast<XRectangle*>(std::malloc(sizeof(XRectangle) * (SHAPE_RECT_BUDGET + 4)));
-    if (g_rects != nullptr && g_sent != nullptr && g_kept != nullptr && g_keptX != nullptr &&
+    g_reach = static_cast<PixelRect*>(std::malloc(sizeof(PixelRect) * static_cast<size_t>(std::max(flyCount, 1))));
+    if (g_rects != nullptr && g_sent != nullptr && g_kept != nullptr && g_keptX != nullptr && g_reach != nullptr &&
         window_shape_create(&g_shape, flyCount))
         return true;
     shape_destroy();
@@ -46,10 +52,12 @@ void shape_destroy()
     std::free(g_sent);
     std::free(g_kept);
     std::free(g_keptX);
+    std::free(g_reach);
     g_rects = nullptr;
     g_sent = nullptr;
     g_kept = nullptr;
     g_keptX = nullptr;
+    g_reach = nullptr;
     g_sentCount = -1;
 }
 
@@ -108,20 +116,36 @@ static bool inside_sent(const XRectangle& r)
     return false;
 }
 
-// While blended, the cover only grows (by whole cells, when a fly reaches one it does not hold)
-// and is made to fit the flies again once every COVER_TRIM_TICKS.
-static void send_cover(bool whole)
+// The cover of the flies' boxes widened by COVER_MARGIN, into g_rects: what is sent while blended.
+static void make_wide_cover(int w, int h, const PixelRect* boxes, int boxCount)
 {
-    if (whole || ++g_ticksSinceTrim >= COVER_TRIM_TICKS) {
-        g_ticksSinceTrim = 0;
-        send_whole(g_rects, g_shape.count);
-        return;
+    for (int i = 0; i < boxCount; ++i) {
+        const PixelRect& b = boxes[i];
+        g_reach[i] = b.w > 0 && b.h > 0 ? PixelRect{b.x - COVER_MARGIN, b.y - COVER_MARGIN, b.w + 2 * COVER_MARGIN,
+                                                    b.h + 2 * COVER_MARGIN}
+                                        : b;
     }
+    make_cover_shape(&g_shape, w, h, g_reach, boxCount);
+    for (int i = 0; i < g_shape.count; ++i)
+        g_rects[i] = to_x(g_shape.rects[i]);
+}
+
+// While blended, the cover only grows (when a fly reaches a cell it does not hold, by the cells
+// around every fly's widened box) and is made to fit the flies again once every COVER_TRIM_TICKS.
+static void send_cover(bool whole, int w, int h, const PixelRect* boxes, int boxCount)
+{
     bool grows = false;
     for (int i = 0; i < g_shape.count && !grows; ++i)
         grows = !inside_sent(g_rects[i]);
+    if (whole || ++g_ticksSinceTrim >= COVER_TRIM_TICKS) {
+        g_ticksSinceTrim = 0;
+        make_wide_cover(w, h, boxes, boxCount);
+        send_whole(g_rects, g_shape.count);
+        return;
+    }
     if (!grows)
         return;
+    make_wide_cover(w, h, boxes, boxCount);
     if (g_sentCount + g_shape.count > 2 * SHAPE_RECT_BUDGET) {
         g_ticksSinceTrim = 0;
         send_whole(g_rects, g_shape.count);
@@ -143,7 +167,7 @@ void shape_to_flies(bool blended, bool whole, const uint8_t* bgra, int stride, i
     for (int i = 0; i < g_shape.count; ++i)
         g_rects[i] = to_x(g_shape.rects[i]);
     if (blended)
-        send_cover(whole);
+        send_cover(whole, w, h, boxes, boxCount);
     else if (whole)
         send_whole(g_rects, g_shape.count);
     else
