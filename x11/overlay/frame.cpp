@@ -219,7 +219,8 @@ static void put_rect(const PixelRect& r)
 
 void frame_update(const Fly* swarm, int count, cairo_surface_t* image)
 {
-    const FlyCanvas canvas = {g_surface, g_pixels, g_stride, g_screen.width, g_screen.height, g_screen.x, g_screen.y, 1.0};
+    const FlyCanvas canvas = {g_surface, g_pixels, g_stride, g_screen.width, g_screen.height,
+                              g_screen.x, g_screen.y, 1.0};
     draw_swarm(canvas, swarm, count, image, g_drawn, g_boxes);
     // The shape goes first: pixels put where the window does not show yet would be clipped away.
     const bool modeChanged = set_window_blending(g_composited);
