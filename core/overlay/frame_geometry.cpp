@@ -1,6 +1,8 @@
 // Frame placement of the fly image; see frame_geometry.h.
 #include "frame_geometry.h"
 
+#include <cmath>
+
 FramePointF to_frame(float x, float y, int ox, int oy)
 {
     return FramePointF{x - static_cast<float>(ox), y - static_cast<float>(oy)};
@@ -23,6 +25,15 @@ FlyPlacement place_fly(const Fly& fly, int ox, int oy)
 {
     const FramePointF centre = to_frame(fly.x, fly.y, ox, oy);
     return place_fly_image(centre.x, centre.y, fly.drawAngle, fly.size);
+}
+
+ScaledFly place_fly_scaled(const Fly& fly, int ox, int oy, double scale)
+{
+    const int size = static_cast<int>(std::lround(fly.size * scale));
+    const FramePointF logical = to_frame(fly.x, fly.y, ox, oy);
+    return ScaledFly{place_fly_image(static_cast<float>(logical.x * scale), static_cast<float>(logical.y * scale),
+                                     fly.drawAngle, size),
+                     size};
 }
 
 PixelRect fly_bounds(const FlyPlacement& place, int size)

@@ -32,6 +32,17 @@ FlyPlacement place_fly_image(float fx, float fy, float drawAngle, int size);
 // then place_fly_image.
 FlyPlacement place_fly(const Fly& fly, int ox, int oy);
 
+// A fly placed in a frame drawn at scale frame pixels a screen pixel, and its side there.
+struct ScaledFly {
+    FlyPlacement place;
+    int size;
+};
+
+// Places one fly of the swarm in a frame whose pixel (0, 0) is the screen point (ox, oy) and which
+// has scale pixels a screen pixel: its centre and its side are scaled (the side rounded), so the
+// fly is drawn sharp at that size. At scale 1 it is place_fly.
+ScaledFly place_fly_scaled(const Fly& fly, int ox, int oy, double scale);
+
 // Every pixel a fly placed so can touch at any angle, with one pixel to spare for filtering.
 PixelRect fly_bounds(const FlyPlacement& place, int size);
 

@@ -2,10 +2,10 @@
 // that offers the layer shell (which lets clicks through on every desktop that has one), else
 // X11, which GNOME serves through Xwayland. BUZZEL_BACKEND=wayland or x11 forces one.
 #pragma once
+#include "path_shell.h"
+
 #include <cstddef>
 
-enum DisplayPath { DISPLAY_PATH_X11, DISPLAY_PATH_WAYLAND, DISPLAY_PATH_NONE };
-
-// Chooses the path, leaving the Wayland connection open when it is Wayland. DISPLAY_PATH_NONE,
-// with why written, when BUZZEL_BACKEND is not understood or asks for a path that cannot be taken.
-DisplayPath choose_display_path(char* why, size_t capacity);
+// Chooses the path, leaving the Wayland connection open when it is Wayland. Null, with why
+// written, when BUZZEL_BACKEND is not understood or asks for a path that cannot be taken.
+const DisplayPathShell* choose_display_path(char* why, size_t capacity);

@@ -3,18 +3,16 @@
 // commit per frame callback.
 #include "frame.h"
 
-#include "fly_image.h"
 #include "output_layout.h"
 #include "overlay_window.h"
-#include "pixel_rects.h"
 #include "settings.h"
+#include "swarm_drawing.h"
 #include "viewporter-client-protocol.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <climits>
-#include <cmath>
 
 // Two let the compositor show one while the other is drawn; a third only while it holds two.
 static const size_t MAX_BUFFERS = 3;
@@ -127,30 +125,17 @@ static ShmBuffer* free_buffer(WaylandOutput* out, int width, int height)
     return b;
 }
 
-// Draws the flies into b as the output shows them; b->drawn gets each fly's box, empty for a fly
-// not on this output.
+// Draws the flies into b as the output shows them, in buffer pixels at the output's scale so
+// each sprite is made at that size rather than magnified; b->drawn gets each fly's box, empty for
+// a fly not on this output.
 static void draw_flies(ShmBuffer* b, const WaylandOutput* out, const Fly* swarm, int count,
                        cairo_surface_t* image)
 {
-    for (const PixelRect& r : b->drawn)
-        if (r.w > 0)
-            clear_pixel_rect(b->pixels, b->stride, r);
-    b->drawn.assign(static_cast<size_t>(count), PixelRect{0, 0, 0, 0});
-    const double scale = surface_scale120(out) / 120.0;
-    cairo_t* cr = cairo_create(b->cairo);
-    for (int i = 0; i < count; ++i) {
-        const Fly& fly = swarm[i];
-        // The fly is placed and drawn in buffer pixels at its scaled size, so its sprite is
-        // made at that size rather than magnified.
-        const int size = static_cast<int>(std::lround(fly.size * scale));
-        const FramePointF logical = to_frame(fly.x, fly.y, out->x, out->y);
-        const FlyPlacement place = place_fly_image(static_cast<float>(logical.x * scale),
-                                                   static_cast<float>(logical.y * scale), fly.drawAngle, size);
-        if (clip_rect(fly_bounds(place, size), b->width, b->height).w > 0)
-            b->drawn[i] = clip_rect(draw_fly_image(cr, image, place, size), b->width, b->height);
-    }
-    cairo_destroy(cr);
-    cairo_surface_flush(b->cairo);
+    // The run's fly count never changes: this only gives a new buffer its empty boxes.
+    b->drawn.resize(static_cast<size_t>(count), PixelRect{0, 0, 0, 0});
+    const FlyCanvas canvas = {b->cairo, b->pixels, b->stride, b->width, b->height, out->x, out->y,
+                              surface_scale120(out) / 120.0};
+    draw_swarm(canvas, swarm, count, image, b->drawn.data(), b->drawn.data());
 }
 
 static void present_output(WaylandOutput* out, const Fly* swarm, int count, cairo_surface_t* image)

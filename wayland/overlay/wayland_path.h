@@ -2,6 +2,7 @@
 // the layer surfaces and the path's part of the frame loop.
 #pragma once
 #include "frame_loop.h"
+#include "path_shell.h"
 #include "swarm.h"
 
 // The display the connection goes to, as WAYLAND_DISPLAY names it; "" when it is unset.
@@ -29,3 +30,6 @@ void wayland_disconnect();
 // The Wayland path's part of the frame loop: the compositor's events, the outputs' bounding box
 // and a frame on every surface the compositor asked for one.
 extern const FrameLoopShell WAYLAND_FRAME_LOOP;
+
+// The Wayland path's steps for the run, once choose_display_path has connected it.
+extern const DisplayPathShell WAYLAND_PATH;

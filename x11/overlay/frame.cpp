@@ -1,12 +1,12 @@
 // The frame buffer and its presentation on the overlay window, in whatever format the window has.
 #include "frame.h"
 
-#include "fly_image.h"
 #include "frame_geometry.h"
 #include "overlay_window.h"
 #include "run_end.h"
 #include "settings.h"
 #include "shape.h"
+#include "swarm_drawing.h"
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -203,12 +203,6 @@ static void convert_rect(const PixelRect& r)
     }
 }
 
-static void clear_rect(const PixelRect& r)
-{
-    for (int y = r.y; y < r.y + r.h; ++y)
-        std::memset(g_pixels + static_cast<long>(y) * g_stride + 4L * r.x, 0, 4 * static_cast<size_t>(r.w));
-}
-
 static void put_rect(const PixelRect& r)
 {
     if (r.w <= 0 || r.h <= 0)
@@ -225,19 +219,9 @@ static void put_rect(const PixelRect& r)
 
 void frame_update(const Fly* swarm, int count, cairo_surface_t* image)
 {
-    for (int i = 0; i < count; ++i)
-        if (g_drawn[i].w > 0)
-            clear_rect(g_drawn[i]);
-    cairo_t* cr = cairo_create(g_surface);
-    for (int i = 0; i < count; ++i) {
-        const Fly& fly = swarm[i];
-        const FlyPlacement place = place_fly(fly, g_screen.x, g_screen.y);
-        const PixelRect reach = clip_rect(fly_bounds(place, fly.size), g_screen.width, g_screen.height);
-        g_boxes[i] = reach.w > 0 ? clip_rect(draw_fly_image(cr, image, place, fly.size), g_screen.width, g_screen.height)
-                                 : reach;
-    }
-    cairo_destroy(cr);
-    cairo_surface_flush(g_surface);
+    const FlyCanvas canvas = {g_surface, g_pixels, g_stride, g_screen.width, g_screen.height,
+                              g_screen.x, g_screen.y, 1.0};
+    draw_swarm(canvas, swarm, count, image, g_drawn, g_boxes);
     // The shape goes first: pixels put where the window does not show yet would be clipped away.
     const bool modeChanged = set_window_blending(g_composited);
     shape_to_flies(g_composited, modeChanged || g_reshapeWhole, g_pixels, g_stride, g_screen.width,

@@ -124,3 +124,41 @@ TEST(FrameGeometry, ClipAndUnion)
     EXPECT_EQ(kept.x, 7);
     EXPECT_EQ(kept.w, 2);
 }
+
+TEST(FrameGeometry, ScaledPlacementScalesCentreAndSide)
+{
+    struct Case {
+        float x, y;
+        int size, ox, oy;
+        double scale;
+        int scaledSize, pivotX, pivotY;
+    };
+    const Case cases[] = {
+        // Scale 1 is the unscaled placement exactly (checked against place_fly below).
+        {100.7f, 50.2f, 36, 0, 0, 1.0, 36, 100, 50},
+        {-1000.5f, 300.0f, 35, -1280, -200, 1.0, 35, 279, 500},
+        // An output at (1920, 0) drawn at twice its size: the offset goes first, then the scale.
+        {2000.0f, 100.0f, 36, 1920, 0, 2.0, 72, 160, 200},
+        // A fractional scale rounds the side: 35 * 1.25 = 43.75 -> 44; 27 * 1.5 = 40.5 -> 41.
+        {10.0f, 10.0f, 35, 0, 0, 1.25, 44, 13, 13},
+        {10.0f, 10.0f, 27, 0, 0, 1.5, 41, 15, 15},
+    };
+    for (const Case& c : cases) {
+        Fly fly{};
+        fly.x = c.x;
+        fly.y = c.y;
+        fly.size = c.size;
+        fly.drawAngle = 0.5f;
+        const ScaledFly s = place_fly_scaled(fly, c.ox, c.oy, c.scale);
+        EXPECT_EQ(s.size, c.scaledSize) << c.size << " at " << c.scale;
+        EXPECT_EQ(s.place.pivotX, c.pivotX) << c.x << " at " << c.scale;
+        EXPECT_EQ(s.place.pivotY, c.pivotY) << c.y << " at " << c.scale;
+        EXPECT_EQ(s.place.degrees, place_fly(fly, c.ox, c.oy).degrees);
+        if (c.scale == 1.0) {
+            const FlyPlacement p = place_fly(fly, c.ox, c.oy);
+            EXPECT_EQ(s.place.left, p.left);
+            EXPECT_EQ(s.place.top, p.top);
+            EXPECT_EQ(s.place.half, p.half);
+        }
+    }
+}

@@ -1,0 +1,25 @@
+// The flies drawn with cairo into a premultiplied ARGB frame, for either display path: where they
+// were is cleared, they are drawn where they are, and each fly's box is kept for the next frame.
+#pragma once
+#include <cairo.h>
+
+#include "frame_geometry.h"
+#include "swarm.h"
+
+#include <cstdint>
+
+// A frame the flies are drawn in: its pixels, cairo's view of them, and where it lies on the
+// virtual screen at what scale.
+struct FlyCanvas {
+    cairo_surface_t* surface; // cairo's view of pixels
+    uint8_t* pixels;          // ARGB32, premultiplied
+    int stride, width, height;
+    int originX, originY; // the screen point at frame pixel (0, 0)
+    double scale;         // frame pixels a screen pixel
+};
+
+// Clears drawn[0..count) (each fly's box as last drawn in this frame), draws count flies of swarm
+// from image and writes each fly's new box, clipped, into boxes: empty for a fly off the frame.
+// drawn and boxes may be the same array.
+void draw_swarm(const FlyCanvas& canvas, const Fly* swarm, int count, cairo_surface_t* image,
+                const PixelRect* drawn, PixelRect* boxes);
