@@ -69,8 +69,8 @@ int main(int argc, char** argv)
         return EXIT_MISUSED;
     }
 
-    // Each start is its own launcher: no bus name to claim, so a slow or missing session bus
-    // cannot keep the window from opening.
+    // Each start is its own launcher: no bus name to claim, so two launchers may be open at once
+    // and a missing session bus does not keep the window from opening.
     GtkApplication* app = gtk_application_new(APPLICATION_ID, G_APPLICATION_NON_UNIQUE);
     const GActionEntry ACTIONS[] = {
         {"fly", on_fly, nullptr, nullptr, nullptr, {0, 0, 0}},

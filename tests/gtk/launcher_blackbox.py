@@ -63,7 +63,7 @@ class Session:
     def start_display(self):
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
@@ -96,7 +96,17 @@ class Session:
         return proc
 
     def start_gui(self):
-        """Starts the launcher and waits for its window on the accessibility bus; (process, window)."""
+        """Starts the launcher and waits for its window on the accessibility bus; (process, window).
+        A launcher whose registration on the test's session bus timed out (a loaded machine can
+        hold the bus past GApplication's 25 s) is started once more: that is the bus, not the case."""
+        try:
+            return self.start_gui_once()
+        except Failure as e:
+            if "Unable to register the application" not in str(e):
+                raise
+            return self.start_gui_once()
+
+    def start_gui_once(self):
         proc = self.spawn([self.gui], cwd=self.workdir, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         # Generous: a loaded machine can hold a bus call for its whole 25 s timeout.
         try:
