@@ -52,7 +52,7 @@ class Session:
         depth = "x16" if "16-bit" in options else "x24"
         extra = [o for o in options if o != "16-bit"]
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%d" % screen + depth, "-wr", "-nolisten", "tcp"] + extra,
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%d" % screen + depth, "-wr", "-nolisten", "tcp", "-noreset"] + extra,
             pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         # The number comes as one line once the server listens; it may arrive in pieces.
