@@ -128,6 +128,16 @@ def measure(program, flies, compositor, seconds, wine, prefix, workdir):
         stop(xvfb)
 
 
+def median_run(measure_once, runs):
+    """The run whose total is the median of runs runs of one case: a shared machine's load moves
+    single figures by several points. ((parts...), alive); a run that ended early decides."""
+    results = [measure_once() for _ in range(runs)]
+    early = [r for r in results if not r[1]]
+    if early:
+        return early[0]
+    return sorted(results, key=lambda r: sum(r[0]))[len(results) // 2]
+
+
 def main():
     global LINUX, WINDOWS, WINESERVER
     parser = argparse.ArgumentParser()
@@ -138,6 +148,7 @@ def main():
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--seconds", type=float, default=10.0)
     parser.add_argument("--flies", type=int, nargs="+", default=[1, 50, 500])
+    parser.add_argument("--runs", type=int, default=3, help="runs of each Linux case; the median is shown")
     opts = parser.parse_args()
     LINUX, WINDOWS, WINESERVER = os.path.abspath(opts.linux), os.path.abspath(opts.windows), opts.wineserver
 
@@ -146,13 +157,15 @@ def main():
         for compositor in (True, False):
             for flies in opts.flies:
                 for program in ("linux", "wine"):
-                    (prog, xsrv, comp), alive = measure(program, flies, compositor, opts.seconds,
-                                                        opts.wine, opts.prefix, workdir)
+                    (prog, xsrv, comp), alive = median_run(
+                        lambda: measure(program, flies, compositor, opts.seconds, opts.wine, opts.prefix, workdir),
+                        opts.runs if program == "linux" else 1)
                     rows.append((compositor, flies, program, prog, xsrv, comp, alive))
                     print(f"bench: {'xcompmgr' if compositor else 'no compositor'} {flies} flies "
                           f"{program}: {prog + xsrv + comp:.1f}%", file=sys.stderr)
 
-    print(f"CPU in % of one core, {opts.seconds:g} s per case, 60 Hz, {SCREEN.rsplit('x', 1)[0]} Xvfb")
+    runs = "one run" if opts.runs == 1 else f"the median of {opts.runs} runs"
+    print(f"CPU in % of one core, {opts.seconds:g} s per case, 60 Hz, {SCREEN.rsplit('x', 1)[0]} Xvfb; Linux: {runs}")
     print("  program: the overlay (for Wine: every process of the prefix, wine server included)")
     print(f"{'display':>13} {'flies':>5} {'overlay':>8} {'program':>8} {'X server':>8} {'xcompmgr':>8} "
           f"{'total':>7} {'Wine/Linux':>10}")

@@ -69,6 +69,7 @@ def main():
     parser.add_argument("linux")
     parser.add_argument("--seconds", type=float, default=10.0)
     parser.add_argument("--flies", type=int, nargs="+", default=[1, 10, 50])
+    parser.add_argument("--runs", type=int, default=3, help="runs of each case; the median is shown")
     opts = parser.parse_args()
     program = os.path.abspath(opts.linux)
     overlay_cpu.LINUX = program
@@ -77,14 +78,17 @@ def main():
     with tempfile.TemporaryDirectory() as workdir:
         os.chmod(workdir, 0o755)
         for flies in opts.flies:
-            (prog, comp), alive = measure_wayland(program, flies, opts.seconds, workdir)
+            (prog, comp), alive = overlay_cpu.median_run(
+                lambda: measure_wayland(program, flies, opts.seconds, workdir), opts.runs)
             rows.append(("wayland", "sway", flies, prog, comp, 0.0, alive))
             print(f"bench: wayland {flies} flies: {prog + comp:.1f}%", file=sys.stderr)
-            (prog, xsrv, mgr), alive = overlay_cpu.measure("linux", flies, True, opts.seconds, None, None, workdir)
+            (prog, xsrv, mgr), alive = overlay_cpu.median_run(
+                lambda: overlay_cpu.measure("linux", flies, True, opts.seconds, None, None, workdir), opts.runs)
             rows.append(("x11", "Xvfb+xcompmgr", flies, prog, xsrv, mgr, alive))
             print(f"bench: x11 {flies} flies: {prog + xsrv + mgr:.1f}%", file=sys.stderr)
 
-    print(f"CPU in % of one core, {opts.seconds:g} s per case, 60 Hz, one {OUTPUT} output, the Linux buzzel")
+    print(f"CPU in % of one core, {opts.seconds:g} s per case ({'one run' if opts.runs == 1 else f'the median of {opts.runs} runs'}), 60 Hz, "
+          f"one {OUTPUT} output, the Linux buzzel")
     print("  Wayland: headless sway 1.7 (pixman); X11: Xvfb with xcompmgr")
     print(f"{'path':>8} {'display':>14} {'flies':>5} {'program':>8} {'server':>8} {'xcompmgr':>8} {'total':>7}")
     totals = {}

@@ -10,6 +10,11 @@ case_seconds() {
   if bench_quick; then echo 2; else echo 10; fi
 }
 
+# Runs of each case whose median a CPU benchmark shows: 3, or 1 in the quick mode.
+case_runs() {
+  if bench_quick; then echo 1; else echo 3; fi
+}
+
 # Builds what a benchmark runs, quietly, through a preset: bench_build PRESET TARGET...
 bench_build() {
   echo "bench: building $2 ($1)" >&2
