@@ -580,10 +580,11 @@ def case_xfwm4(session, variant):
     one ended, then a new one started; replaced: a new one started with --replace). A new xfwm4
     never takes up windows made before it was ready, so the old window would stay frozen or hidden
     for good: within a few seconds the flies show again and keep moving."""
-    # A session bus and settings of its own (the bus starts xfwm4's settings service): without a
-    # bus xfwm4 would autolaunch one that no one stops, and it would use the user's settings. No
-    # accessibility bus, which GTK would have the bus start too.
-    home = os.path.join(session.workdir, "xfce")
+    # A session bus of its own: without one xfwm4 would autolaunch a bus that no one stops. The bus
+    # starts xfwm4's settings service, which ends with it but may save as it ends, even after this
+    # case's folder is gone: so its folders are ones that cannot be made, and it keeps the settings
+    # in memory only (the user's are never touched). No accessibility bus, which GTK would start.
+    home = "/dev/null/xfce"
     env = dict(session.env, XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_CACHE_HOME=os.path.join(home, "cache"),
                XDG_DATA_HOME=os.path.join(home, "data"), NO_AT_BRIDGE="1")
     env.pop("SESSION_MANAGER", None)
