@@ -6,7 +6,7 @@ PACKAGES=(cmake g++ make googletest libgtest-dev libbenchmark-dev clang libclang
           g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 xvfb xdotool imagemagick x11-utils
           python3 zip fonts-dejavu-core
           pkg-config libx11-dev libxext-dev libxfixes-dev libxcomposite-dev libcairo2-dev xcompmgr
-          xterm xserver-xephyr
+          xterm xserver-xephyr xfwm4 hsetroot
           libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev sway grim wev
           kwin-wayland xwayland plasma-wayland-protocols python3-dbus dbus procps mutter
           libgtk-4-dev dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0

@@ -575,6 +575,79 @@ def case_compositor_leaves(session, variant):
     end_run(proc)
 
 
+def case_xfwm4(session, variant):
+    """xfwm4 composites the flies; then a new xfwm4 takes over while they run (restarted: the first
+    one ended, then a new one started; replaced: a new one started with --replace). A new xfwm4
+    never takes up windows made before it was ready, so the old window would stay frozen or hidden
+    for good: within a few seconds the flies show again and keep moving."""
+    # A session bus of its own: without one xfwm4 would autolaunch a bus that no one stops. The bus
+    # starts xfwm4's settings service, which ends with it but may save as it ends, even after this
+    # case's folder is gone: so its folders are ones that cannot be made, and it keeps the settings
+    # in memory only (the user's are never touched). No accessibility bus, which GTK would start.
+    home = "/dev/null/xfce"
+    env = dict(session.env, XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_CACHE_HOME=os.path.join(home, "cache"),
+               XDG_DATA_HOME=os.path.join(home, "data"), NO_AT_BRIDGE="1")
+    env.pop("SESSION_MANAGER", None)
+    bus = session.spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=env,
+                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    check(select.select([bus.stdout], [], [], 30)[0], "the session bus did not start")
+    env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
+
+    def start_xfwm4(*options):
+        return session.spawn(["xfwm4", "--compositor=on", "--vblank=off"] + list(options), env=env,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def wait_for_xfwm4():
+        # xfwm4 takes the selection only once it redirects the screen's windows.
+        wait_until("xfwm4 to own the compositing selection", session.compositor_running, 60)
+
+    def composited():
+        window = session.overlay_window()
+        return window and session.shape_kind(window) == "cells"
+
+    def sighting(since=None):
+        """The four red flies on the white screen (three of them moved since an earlier sighting,
+        when given), or None: a new xfwm4's first frames may show a black screen in part."""
+        groups = blobs(session.screenshot())
+        if len(groups) != 4 or (since and moved_flies(since, groups) < 3):
+            return None
+        try:
+            check_flies(groups, 64, is_red, "red", 0.7)
+        except Failure:
+            return None
+        return groups
+
+    def flies_moving():
+        """The flies seen, then seen again moved: a frozen window never passes."""
+        first = wait_until("the four red flies", sighting, 30)
+        wait_until("the four red flies to move", lambda: sighting(first), 30)
+
+    # Compositors paint the root black unless it has a pixmap: hsetroot gives it a white one.
+    session.tool("hsetroot", "-solid", "white")
+    first = start_xfwm4()
+    wait_for_xfwm4()
+    write_fly_png(session.workdir, png(144, 144, (255, 0, 0)))
+    proc = session.buzzel(["-n", "4", "-s", "64", "-t", "0"])
+    wait_until("the window to be composited", composited, 60)
+    flies_moving()
+    if variant == "restarted":
+        first.terminate()
+        first.wait(30)
+        wait_until("the compositing selection to lose its owner", lambda: not session.compositor_running(), 30)
+        start_xfwm4()
+    else:
+        start_xfwm4("--replace")
+        wait_until("the first xfwm4 to end", lambda: first.poll() is not None, 60)
+    # From here on only the new xfwm4 can own the selection: once it does, it composites, and an
+    # old window taken up by no one never shows the flies moving again.
+    wait_for_xfwm4()
+    # A second after the new xfwm4 took the selection, the program's window is one it takes up.
+    wait_until("the window to be composited again", composited, 60)
+    flies_moving()
+    end_run(proc)
+    check(log_messages(read_log(session.workdir))[-1] == "SHUTDOWN", "no SHUTDOWN line")
+
+
 def case_wide(session, variant):
     """Many flies on a 3840 x 1080 screen show on both halves: the window spans the whole root."""
     session.white_window()
@@ -829,6 +902,7 @@ CASES = {
     "compositor-starts": (case_compositor_starts, ("plain",)),
     "compositor-idle": (case_compositor_idle, ("plain",)),
     "compositor-leaves": (case_compositor_leaves, ("composited",)),
+    "xfwm4": (case_xfwm4, ("restarted", "replaced")),
     "wide": (case_wide, BOTH),
     "crowd": (case_crowd, ("black", "budget")),
     "beneath": (case_beneath, ("xterm",)),
