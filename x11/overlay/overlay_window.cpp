@@ -1,6 +1,7 @@
 // The X11 overlay window: override-redirect, so no window manager decorates it, lists it in a
-// taskbar or gives it focus; an empty input shape, so every click and key goes beneath; and a
-// bounding shape that shows only the flies, so even without a compositing manager the rest of
+// taskbar or gives it focus; typed as a drag-and-drop icon, so no Wayland compositor gives it the
+// keyboard through Xwayland either; an empty input shape, so every click and key goes beneath; and
+// a bounding shape that shows only the flies, so even without a compositing manager the rest of
 // the screen is the desktop, never the window's black.
 #include "overlay_window.h"
 
@@ -152,6 +153,22 @@ static void set_names()
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
 }
 
+// Read when the window maps, so set before. wlroots compositors give the keyboard to an
+// override-redirect window through Xwayland unless its type is a popup-like one; of those, a
+// drag-and-drop icon is the one X11 compositing managers leave as it is: picom's usual
+// configurations give tooltips and menus an opacity, and xfwm4 treats every type alike. picom
+// would draw a shadow behind the whole screen-wide window, which shows everywhere but round the
+// flies: _COMPTON_SHADOW 0 turns it off.
+static void set_window_type()
+{
+    const Atom dnd = XInternAtom(g_display, "_NET_WM_WINDOW_TYPE_DND", False);
+    XChangeProperty(g_display, g_window, XInternAtom(g_display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&dnd), 1);
+    const long noShadow = 0;
+    XChangeProperty(g_display, g_window, XInternAtom(g_display, "_COMPTON_SHADOW", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&noShadow), 1);
+}
+
 // No pointer or keyboard event ever lands on the window, flies included.
 static void make_click_through()
 {
@@ -184,7 +201,7 @@ static void watch_compositor()
     g_composited = false; // until the manager is seen to redirect the window
 }
 
-// The window itself over g_screen: override-redirect, named, click-through and shaped empty.
+// The window itself over g_screen: override-redirect, named, typed, click-through and shaped empty.
 static Window make_window()
 {
     XSetWindowAttributes attributes;
@@ -201,6 +218,7 @@ static Window make_window()
                              static_cast<unsigned>(g_screen.width), static_cast<unsigned>(g_screen.height), 0,
                              g_depth, InputOutput, g_visual, mask, &attributes);
     set_names();
+    set_window_type();
     make_click_through();
     shape_empty(); // shown empty: the first frame gives it the flies
     return g_window;
