@@ -1,8 +1,8 @@
 // The X11 overlay window: override-redirect, so no window manager decorates it, lists it in a
-// taskbar or gives it focus; typed as a drag-and-drop icon, so no Wayland compositor gives it the
-// keyboard through Xwayland either; an empty input shape, so every click and key goes beneath; and
-// a bounding shape that shows only the flies, so even without a compositing manager the rest of
-// the screen is the desktop, never the window's black.
+// taskbar or gives it focus; typed as a drag-and-drop icon, so that wlroots compositors do not give
+// it the keyboard through Xwayland either; an empty input shape, so every click and key goes
+// beneath; and a bounding shape that shows only the flies, so even without a compositing manager
+// the rest of the screen is the desktop, never the window's black.
 #include "overlay_window.h"
 
 #include "run_end.h"
@@ -153,12 +153,13 @@ static void set_names()
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
 }
 
-// Read when the window maps, so set before. wlroots compositors give the keyboard to an
-// override-redirect window through Xwayland unless its type is a popup-like one; of those, a
-// drag-and-drop icon is the one X11 compositing managers leave as it is: picom's usual
-// configurations give tooltips and menus an opacity, and xfwm4 treats every type alike. picom
-// would draw a shadow behind the whole screen-wide window, which shows everywhere but round the
-// flies: _COMPTON_SHADOW 0 turns it off.
+// Set before mapping: wlroots compositors decide then whether to give an override-redirect window
+// the keyboard through Xwayland, and give it unless the window's type is a popup-like one. Of
+// those, a drag-and-drop icon is the one X11 compositing managers leave alone: picom's usual
+// configurations give tooltips and menus an opacity or a fade, and drag-and-drop icons no shadow;
+// xfwm4 treats every type alike. _COMPTON_SHADOW 0 keeps picom's shadow off whatever its
+// configuration: drawn behind the whole screen-wide window, it would darken all but the cells round
+// the flies.
 static void set_window_type()
 {
     const Atom dnd = XInternAtom(g_display, "_NET_WM_WINDOW_TYPE_DND", False);
