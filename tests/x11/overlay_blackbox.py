@@ -628,9 +628,9 @@ def stopped_shape_size(session, proc, window):
 
 
 # picom as its users run it, with a slow fade so that a fade shows on screenshots. "shadows":
-# every window shadowed and faded in (picom --shadow --fading); "rules": nothing for windows at
-# large, but shadow, fade and opacity for the popup-like types, as picom's sample configuration
-# gives them.
+# every window shadowed and faded in (picom --shadow --fading); "rules": no shadow or fade for
+# windows at large, but shadow, fade and opacity for tooltips and menus, as users' configurations
+# give them (picom's sample gives tooltips all three and menus an opacity).
 PICOM_CONFIGS = {
     "shadows": "shadow = true;\nfading = true;\n",
     "rules": ("shadow = false;\nfading = false;\nwintypes: {\n"
