@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(cmake g++ make googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
           g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 xvfb xdotool imagemagick x11-utils
           python3 zip fonts-dejavu-core
-          pkg-config libx11-dev libxext-dev libxfixes-dev libxcomposite-dev libcairo2-dev xcompmgr
+          pkg-config libx11-dev libxext-dev libxfixes-dev libxcomposite-dev libcairo2-dev xcompmgr picom
           xterm xserver-xephyr xfwm4 hsetroot
           libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev sway grim wev
           kwin-wayland xwayland plasma-wayland-protocols python3-dbus dbus procps mutter

@@ -51,9 +51,10 @@ class Session:
         self.env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK")}
         self.env["XDG_RUNTIME_DIR"] = self.runtime
 
-    def start(self, outputs=1, scale=1):
+    def start(self, outputs=1, scale=1, xwayland=False):
         config = os.path.join(self.workdir, "sway.conf")
-        lines = ["xwayland disable", "default_border none", "output * bg #ffffff solid_color",
+        lines = ["xwayland " + ("enable" if xwayland else "disable"), "default_border none",
+                 "output * bg #ffffff solid_color",
                  "output HEADLESS-1 mode %dx%d pos 0 0 scale %d" % (OUTPUT + (scale,))]
         if outputs > 1:
             lines.append("output HEADLESS-2 mode %dx%d pos %d 0" % (OUTPUT + (OUTPUT[0] // scale,)))
@@ -313,6 +314,43 @@ def case_input(session, variant):
     end_run(proc)
 
 
+def xwayland_display(session):
+    """The X display sway listens on for its Xwayland (started once a client connects): the
+    X socket among sway's own open sockets."""
+    inodes = set()
+    fd_dir = "/proc/%d/fd" % session.sway.pid
+    for fd in os.listdir(fd_dir):
+        m = re.fullmatch(r"socket:\[(\d+)\]", os.readlink(os.path.join(fd_dir, fd)))
+        if m:
+            inodes.add(m.group(1))
+    with open("/proc/net/unix") as f:
+        for line in f:
+            fields = line.split()
+            m = re.fullmatch(r"@?/tmp/\.X11-unix/X(\d+)", fields[-1]) if len(fields) == 8 else None
+            if m and fields[6] in inodes:
+                return ":" + m.group(1)
+    return None
+
+
+def case_keyboard(session, variant):
+    """The X11 path through sway's Xwayland: keys typed on a keyboard that existed before the flies
+    came still reach wev, the native window beneath, once the flies show."""
+    send = session.input()
+    wev_lines = session.wev()
+    write_red_fly(session)
+    display = wait_until("sway's X display", lambda: xwayland_display(session), 10)
+    env = dict(session.env, BUZZEL_BACKEND="x11", DISPLAY=display)
+    proc = session.buzzel(["-n", "1", "-s", "300", "-t", "0"], env=env)
+    wait_until("a red fly patch on screen", lambda: red_point(session.screenshot()) or proc.poll() is not None, 20)
+    if proc.poll() is not None:
+        raise Failure("buzzel ended: %r" % (finish(proc, 5),))
+    for _ in range(3):
+        before = keys(wev_lines, KEY_A)
+        send("key %d" % KEY_A)
+        wait_until("a key to reach wev while the flies run on X11", lambda: keys(wev_lines, KEY_A) - before, 10)
+    end_run(proc)
+
+
 def flies_on(session, output):
     return bool(blobs(session.screenshot(output)))
 
@@ -433,11 +471,12 @@ def case_display(session, variant):
     check(messages == ["START cmd=%s -n 2" % session.exe, "ERROR: " + outcome], "log lines %r" % messages)
 
 
-# Each case with its variants and the sway it needs: (outputs, scale), or None for none.
+# Each case with its variants and the sway it needs: (outputs, scale[, with Xwayland]), or None for none.
 CASES = {
     "flies": (case_flies, ("wayland", "with-x11"), (1, 1)),
     "log": (case_log, ("limit",), (1, 1)),
     "input": (case_input, ("wev",), (1, 1)),
+    "keyboard": (case_keyboard, ("xwayland",), (1, 1, True)),
     "outputs": (case_outputs, ("two", "added"), None),
     "scale": (case_scale, ("2",), (1, 2)),
     "signal": (case_signal, ("term", "hup", "int"), (1, 1)),

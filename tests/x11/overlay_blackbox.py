@@ -700,6 +700,63 @@ def stopped_shape_size(session, proc, window):
     return min(sizes)
 
 
+# picom as its users run it, with a slow fade so that a fade shows on screenshots. "shadows":
+# every window shadowed and faded in (picom --shadow --fading); "rules": no shadow or fade for
+# windows at large, but shadow, fade and opacity for tooltips and menus, as users' configurations
+# give them (picom's sample gives tooltips all three and menus an opacity).
+PICOM_CONFIGS = {
+    "shadows": "shadow = true;\nfading = true;\n",
+    "rules": ("shadow = false;\nfading = false;\nwintypes: {\n"
+              "  tooltip = { fade = true; shadow = true; opacity = 0.75; };\n"
+              "  popup_menu = { fade = true; shadow = true; opacity = 0.8; };\n"
+              "  dropdown_menu = { fade = true; shadow = true; opacity = 0.8; };\n};\n"),
+}
+
+
+def picom_look(shot):
+    """(solid, faint, shaded): pixels of the red flies drawn solid; red pixels drawn translucent,
+    as when faded in or given an opacity (a solid fly has a few on its edges); grey pixels darker
+    than any anti-aliasing of red on white, as a shadow draws them."""
+    _, _, rgb = shot
+    solid = faint = shaded = 0
+    for i in range(0, len(rgb), 3):
+        r, g, b = rgb[i], rgb[i + 1], rgb[i + 2]
+        if r > 200 and g < 40 and b < 40:
+            solid += 1
+        elif max(r, g, b) - min(r, g, b) < 20:
+            shaded += max(r, g, b) < 230
+        elif r > 200 and g < 250 and abs(g - b) < 25:
+            faint += 1
+    return solid, faint, shaded
+
+
+def case_picom(session, variant):
+    """Under picom, the window gets no shadow, and no fade or opacity beyond what every window
+    gets: its flies are solid red over a white desktop with nothing darkened around them."""
+    session.white_window()
+    config = os.path.join(session.workdir, "picom.conf")
+    with open(config, "w") as f:
+        f.write(PICOM_CONFIGS[variant] + "fade-in-step = 0.03;\nfade-delta = 30;\n")
+    session.compositor = session.spawn(["picom", "--backend", "xrender", "--no-vsync", "--config", config],
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wait_until("picom to own the compositing selection", session.compositor_running, 15)
+    wait_until("the white desktop", lambda: blobs(session.screenshot()) == [], 15)
+    write_fly_png(session.workdir, png(144, 144, (255, 0, 0)))
+    proc = session.buzzel(["-n", "3", "-s", "100", "-t", "0"])
+    def flies_seen():
+        check(proc.poll() is None, "buzzel ended early")
+        look = picom_look(session.screenshot())
+        return (look[0] or look[1]) and look
+    first = wait_until("the flies", flies_seen, 15)
+    if variant == "rules":
+        check(first[0] > 4 * first[1], "the flies faded in: (solid, faint, shaded) %r" % (first,))
+    time.sleep(2)  # past any fade
+    look = picom_look(session.screenshot())
+    check(look[0] > 4 * look[1], "the flies are translucent: (solid, faint, shaded) %r" % (look,))
+    check(look[2] < 500, "a shadow darkens the desktop: (solid, faint, shaded) %r" % (look,))
+    end_run(proc)
+
+
 def case_beneath(session, variant):
     """A full-screen xterm of blue text beneath 200 flies keeps its text: the flies hide some of it,
     but its window is never made to repaint more than the flies' own boxes."""
@@ -906,6 +963,7 @@ CASES = {
     "wide": (case_wide, BOTH),
     "crowd": (case_crowd, ("black", "budget")),
     "beneath": (case_beneath, ("xterm",)),
+    "picom": (case_picom, tuple(PICOM_CONFIGS)),
 }
 
 # Servers that differ from the plain 24-bit Xvfb with MIT-SHM, listening on a local socket only.

@@ -1,7 +1,8 @@
 // The X11 overlay window: override-redirect, so no window manager decorates it, lists it in a
-// taskbar or gives it focus; an empty input shape, so every click and key goes beneath; and a
-// bounding shape that shows only the flies, so even without a compositing manager the rest of
-// the screen is the desktop, never the window's black.
+// taskbar or gives it focus; typed as a drag-and-drop icon, so that wlroots compositors do not give
+// it the keyboard through Xwayland either; an empty input shape, so every click and key goes
+// beneath; and a bounding shape that shows only the flies, so even without a compositing manager
+// the rest of the screen is the desktop, never the window's black.
 #include "overlay_window.h"
 
 #include "run_end.h"
@@ -152,6 +153,23 @@ static void set_names()
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
 }
 
+// Set before mapping: wlroots compositors decide then whether to give an override-redirect window
+// the keyboard through Xwayland, and give it unless the window's type is a popup-like one. Of
+// those, a drag-and-drop icon is the one X11 compositing managers leave alone: picom's usual
+// configurations give tooltips and menus an opacity or a fade, and drag-and-drop icons no shadow;
+// xfwm4 treats every type alike. _COMPTON_SHADOW 0 keeps picom's shadow off whatever its
+// configuration: drawn behind the whole screen-wide window, it would darken all but the cells round
+// the flies.
+static void set_window_type()
+{
+    const Atom dnd = XInternAtom(g_display, "_NET_WM_WINDOW_TYPE_DND", False);
+    XChangeProperty(g_display, g_window, XInternAtom(g_display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&dnd), 1);
+    const long noShadow = 0;
+    XChangeProperty(g_display, g_window, XInternAtom(g_display, "_COMPTON_SHADOW", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&noShadow), 1);
+}
+
 // No pointer or keyboard event ever lands on the window, flies included.
 static void make_click_through()
 {
@@ -184,7 +202,7 @@ static void watch_compositor()
     g_composited = false; // until the manager is seen to redirect the window
 }
 
-// The window itself over g_screen: override-redirect, named, click-through and shaped empty.
+// The window itself over g_screen: override-redirect, named, typed, click-through and shaped empty.
 static Window make_window()
 {
     XSetWindowAttributes attributes;
@@ -201,6 +219,7 @@ static Window make_window()
                              static_cast<unsigned>(g_screen.width), static_cast<unsigned>(g_screen.height), 0,
                              g_depth, InputOutput, g_visual, mask, &attributes);
     set_names();
+    set_window_type();
     make_click_through();
     shape_empty(); // shown empty: the first frame gives it the flies
     return g_window;
