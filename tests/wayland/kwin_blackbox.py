@@ -261,7 +261,7 @@ def case_output_off(session):
     wait_until("all %d flies whole on the first output" % count,
                lambda: len(whole_flies(session.screenshot(), size)) == count, 30)
     check(proc.poll() is None, "buzzel ended when the output went away")
-    # Flies that move: a fly only some pixels from every earlier one counts as moved.
+    # A fly more than a few pixels from every fly of a second before has moved.
     def moved():
         before = whole_flies(session.screenshot(), size)
         time.sleep(1)
