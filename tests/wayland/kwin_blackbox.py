@@ -6,8 +6,9 @@ Usage: kwin_blackbox.py CASE BUZZEL WAYLAND_INPUT
 Runs with Debian's python3 (python3-dbus). Each test starts its own session bus and KWin (as root,
 from a plain copy of kwin_wayland: the installed one carries a file capability a container may
 refuse), takes screenshots through KWin's ScreenShot2 D-Bus interface, clicks and types through
-KWin's fake input (the input client), and stops everything it started. KWin paints no wallpaper,
-so the flies are drawn from a solid red fly/fly.png over black or over wev. Exit code 0 on a pass.
+KWin's fake input and switches outputs off and on through KWin's output management (both by the
+input client), and stops everything it started. KWin paints no wallpaper, so the flies are
+drawn from a solid red fly/fly.png over black or over wev. Exit code 0 on a pass.
 """
 import os
 import re
@@ -22,7 +23,7 @@ import dbus
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from overlay_blackbox import KEY_A, clicks, end_run, is_red, keys, red_point  # noqa: E402
+from overlay_blackbox import KEY_A, clicks, end_run, keys, log_messages, read_log, red_point  # noqa: E402
 from screen_checks import Failure, check, png, wait_until  # noqa: E402
 
 OUTPUT = (1280, 720)  # logical
@@ -53,7 +54,7 @@ class Session:
         self.procs = []
         self.bus_daemon = self.kwin = self.bus = None
 
-    def start(self, scale):
+    def start(self, scale, outputs):
         self.bus_daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
                                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         self.env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_daemon.stdout.readline().decode().strip()
@@ -62,8 +63,8 @@ class Session:
         shutil.copy(shutil.which("kwin_wayland") or "/usr/bin/kwin_wayland", kwin)
         env = dict(self.env, KWIN_WAYLAND_NO_PERMISSION_CHECKS="1", KWIN_SCREENSHOT_NO_PERMISSION_CHECKS="1")
         self.kwin = subprocess.Popen([kwin, "--virtual", "--xwayland", "--width", str(OUTPUT[0]), "--height",
-                                      str(OUTPUT[1]), "--scale", str(scale), "--socket", SOCKET, "--no-lockscreen",
-                                      "--no-kactivities"], env=env, stdin=subprocess.DEVNULL,
+                                      str(OUTPUT[1]), "--scale", str(scale), "--output-count", str(outputs), "--socket", SOCKET,
+                                      "--no-lockscreen", "--no-kactivities"], env=env, stdin=subprocess.DEVNULL,
                                      stdout=subprocess.DEVNULL, stderr=open(os.path.join(self.workdir, "kwin.log"), "w"))
         def ready():
             check(self.kwin.poll() is None, "KWin ended: %s" % open(os.path.join(self.workdir, "kwin.log")).read()[-2000:])
@@ -86,15 +87,15 @@ class Session:
         except dbus.exceptions.DBusException:
             return None
 
-    def screenshot(self):
-        """The output in device pixels as (width, height, RGB bytes)."""
+    def screenshot(self, screen="Virtual-0"):
+        """An output (Virtual-0 is the first) in device pixels as (width, height, RGB bytes)."""
         screenshots = self.bus.get_object("org.kde.KWin", "/org/kde/KWin/ScreenShot2")
         read_end, write_end = os.pipe()
         data = []
         reader = threading.Thread(target=lambda: data.append(os.fdopen(read_end, "rb").read()))
         reader.start()
         try:
-            info = screenshots.CaptureScreen("Virtual-0", {"native-resolution": True}, dbus.types.UnixFd(write_end),
+            info = screenshots.CaptureScreen(screen, {"native-resolution": True}, dbus.types.UnixFd(write_end),
                                              dbus_interface="org.kde.KWin.ScreenShot2")
         finally:
             os.close(write_end)
@@ -137,10 +138,11 @@ class Session:
         if proc.poll() is not None:
             raise Failure("the input client failed: %s" % proc.stderr.read().decode())
         def send(command):
-            count = lines.count("ok")
+            count = len(lines)
             proc.stdin.write((command + "\n").encode())
             proc.stdin.flush()
-            wait_until("the input client to deliver " + command, lambda: lines.count("ok") > count, 10)
+            answer = wait_until("the input client to deliver " + command, lambda: lines[count:], 10)[0]
+            check(answer == "ok", "the input client answered %r to %r" % (answer, command))
         return send
 
     def buzzel(self, args):
@@ -232,7 +234,51 @@ def case_scale(session):
     end_run(proc)
 
 
-CASES = {"native": (case_native, 1), "scale-1.5": (case_scale, 1.5)}
+def whole_flies(shot, size):
+    """The centres of the red flies shown whole (about size x size pixels, turned or not)."""
+    whole = []
+    for g in red_flies(shot):
+        x0, y0, x1, y1 = g["box"]
+        if g["full"] > 0.7 * size * size and x1 - x0 < 2 * size and y1 - y0 < 2 * size:
+            whole.append(((x0 + x1) / 2, (y0 + y1) / 2))
+    return whole
+
+
+def case_output_off(session):
+    """Two outputs side by side; the second is switched off mid-run: KWin closes its layer surface
+    and removes its wl_output. buzzel runs on, its flies all walk the first output (those that were
+    on the second come over), and when the output is switched on again flies come back to it. Ends
+    cleanly on SIGTERM."""
+    count, size = 8, 40
+    send = session.input()
+    proc = session.buzzel(["-n", str(count), "-s", str(size), "-t", "0"])
+    # Flies well inside the second output, where the first output's edge cannot hide them: were the
+    # flies' area kept, they would stay out of sight for many seconds after the switch.
+    wait_until("flies on both outputs, two deep in the second",
+               lambda: whole_flies(session.screenshot("Virtual-0"), size) and
+               len([c for c in whole_flies(session.screenshot("Virtual-1"), size) if c[0] > 5 * size]) >= 2, 60)
+    send("output Virtual-1 off")
+    wait_until("all %d flies whole on the first output" % count,
+               lambda: len(whole_flies(session.screenshot(), size)) == count, 30)
+    check(proc.poll() is None, "buzzel ended when the output went away")
+    # A fly more than a few pixels from every fly of a second before has moved.
+    def moved():
+        before = whole_flies(session.screenshot(), size)
+        time.sleep(1)
+        after = whole_flies(session.screenshot(), size)
+        return sum(1 for a in after if all(abs(a[0] - b[0]) + abs(a[1] - b[1]) > 4 for b in before)) >= 2
+    wait_until("the flies moving on the first output", moved, 20)
+    send("output Virtual-1 on")
+    wait_until("flies back on the second output", lambda: whole_flies(session.screenshot("Virtual-1"), size), 60)
+    check(proc.poll() is None, "buzzel ended when the output came back")
+    end_run(proc)
+    messages = log_messages(read_log(session))
+    check(messages[-1] == "SHUTDOWN" and not any(m.startswith("ERROR") for m in messages),
+          "log lines %r" % messages)
+
+
+# Each case with KWin's scale and number of outputs.
+CASES = {"native": (case_native, 1, 1), "scale-1.5": (case_scale, 1.5, 1), "output-off": (case_output_off, 1, 2)}
 
 
 def main():
@@ -245,8 +291,8 @@ def main():
     workdir = tempfile.mkdtemp(prefix="buzzel-kwin-%s-" % name)
     session = Session(workdir, exe, input_client)
     try:
-        func, scale = CASES[name]
-        session.start(scale)
+        func, scale, outputs = CASES[name]
+        session.start(scale, outputs)
         func(session)
     except Failure as e:
         print("FAIL kde.%s: %s" % (name, e))

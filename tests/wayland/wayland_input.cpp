@@ -1,10 +1,13 @@
 // The Wayland tests' input: a virtual pointer and a virtual keyboard, which the compositor treats
-// as real devices (wlroots compositors), or KWin's fake input where that is offered instead. The
-// keyboard is made at start, so it exists before the program under test does.
+// as real devices (wlroots compositors), or KWin's fake input where that is offered instead, with
+// KWin's outputs switched off and on as well. The keyboard is made at start, so it exists before
+// the program under test does.
 //   wayland_input          then, one command a line on stdin, each answered "ok" once delivered:
 //     click X Y W H        moves to (X, Y) of a W x H layout (logical pixels) and clicks the left button
 //     key CODE             presses and releases an evdev key
+//     output NAME on|off   switches KWin's output NAME on or off ("ok" once applied, else "refused: WHY")
 #include "fake-input-client-protocol.h"
+#include "kde_outputs.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 
@@ -38,6 +41,8 @@ static void on_global(void*, wl_registry* registry, uint32_t name, const char* i
     else if (std::strcmp(interface, org_kde_kwin_fake_input_interface.name) == 0 && version >= 4)
         g_fakeInput = static_cast<org_kde_kwin_fake_input*>(
             wl_registry_bind(registry, name, &org_kde_kwin_fake_input_interface, 4));
+    else
+        bind_kde_output_global(registry, name, interface, version);
 }
 
 static void on_global_remove(void*, wl_registry*, uint32_t) {}
@@ -76,7 +81,18 @@ static int run_fake_input(wl_display* display)
     char line[256];
     while (std::fgets(line, sizeof line, stdin) != nullptr) {
         unsigned x, y, w, h, code;
-        if (std::sscanf(line, "click %u %u %u %u", &x, &y, &w, &h) == 4) {
+        char output[64], state[4];
+        if (std::sscanf(line, "output %63s %3s", output, state) == 2 &&
+            (std::strcmp(state, "on") == 0 || std::strcmp(state, "off") == 0)) {
+            const char* answer = switch_kde_output(display, output, std::strcmp(state, "on") == 0);
+            if (answer == nullptr)
+                return 1;
+            if (std::strcmp(answer, "applied") != 0) {
+                std::printf("refused: %s\n", answer);
+                std::fflush(stdout);
+                continue;
+            }
+        } else if (std::sscanf(line, "click %u %u %u %u", &x, &y, &w, &h) == 4) {
             org_kde_kwin_fake_input_pointer_motion_absolute(g_fakeInput, wl_fixed_from_int(static_cast<int>(x)),
                                                             wl_fixed_from_int(static_cast<int>(y)));
             org_kde_kwin_fake_input_button(g_fakeInput, BUTTON_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
@@ -94,6 +110,7 @@ static int run_fake_input(wl_display* display)
         std::fflush(stdout);
     }
     org_kde_kwin_fake_input_destroy(g_fakeInput);
+    release_kde_outputs();
     return 0;
 }
 
