@@ -1,9 +1,11 @@
-"""What the black-box tests of both overlays share: failures, waiting, solid PNG files, reading a
-screenshot and finding the flies in it. Imported by tests/win32/overlay_blackbox.py (buzzel.exe
-under Wine) and tests/x11/overlay_blackbox.py (the Linux buzzel)."""
+"""What the black-box tests of both overlays share: failures, waiting, the processes a test starts,
+solid PNG files, reading a screenshot and finding the flies in it. Imported by
+tests/win32/overlay_blackbox.py (buzzel.exe under Wine), tests/x11/overlay_blackbox.py and the
+Wayland tests (the Linux buzzel)."""
 import re
 import struct
 import subprocess
+import threading
 import time
 import zlib
 
@@ -39,6 +41,28 @@ def finish(proc, timeout):
         proc.communicate()
         raise Failure("process did not end within %d s" % timeout)
     return proc.returncode, ((out or b"") + (err or b"")).decode(errors="replace")
+
+
+def lines_of(proc):
+    """The lines a process prints on its piped stdout, collected as they come."""
+    lines = []
+    def read():
+        for line in proc.stdout:
+            lines.append(line.decode(errors="replace").rstrip("\n"))
+    threading.Thread(target=read, daemon=True).start()
+    return lines
+
+
+def stop_all(procs):
+    """Ends the processes in the order given: asked first, killed after 10 s."""
+    for proc in procs:
+        if proc.poll() is None:
+            proc.terminate()
+            try:
+                proc.wait(10)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+                proc.wait()
 
 
 def png(width, height, rgb):

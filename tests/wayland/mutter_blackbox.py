@@ -18,7 +18,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 import dbus
@@ -28,8 +27,8 @@ from gi.repository import GLib
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from overlay_blackbox import KEY_A, clicks, end_run, finish_clean, is_red, keys, log_messages, red_point  # noqa: E402
-from screen_checks import (Failure, changed_pixels, check, check_flies, moved_flies, png,  # noqa: E402
-                           wait_for_flies, wait_until)
+from screen_checks import (Failure, changed_pixels, check, check_flies, lines_of, moved_flies, png,  # noqa: E402
+                           stop_all, wait_for_flies, wait_until)
 
 OUTPUT = (1280, 720)
 MONITOR = "Meta-0"  # mutter's name for its first virtual monitor
@@ -124,9 +123,12 @@ class Session:
     def screenshot(self):
         """The monitor as (width, height, RGB bytes)."""
         def frame():
-            out = subprocess.run(["gst-launch-1.0", "-q", "pipewiresrc", "path=%d" % self.node, "num-buffers=1", "!",
-                                  "videoconvert", "!", "video/x-raw,format=RGB", "!", "fdsink", "fd=1"],
-                                 env=self.env, stdin=subprocess.DEVNULL, capture_output=True, timeout=60).stdout
+            try:
+                out = subprocess.run(["gst-launch-1.0", "-q", "pipewiresrc", "path=%d" % self.node, "num-buffers=1",
+                                      "!", "videoconvert", "!", "video/x-raw,format=RGB", "!", "fdsink", "fd=1"],
+                                     env=self.env, stdin=subprocess.DEVNULL, capture_output=True, timeout=20).stdout
+            except subprocess.TimeoutExpired:  # killed by run(): another try
+                return None
             return len(out) == 3 * OUTPUT[0] * OUTPUT[1] and out
         return OUTPUT + (wait_until("a frame of the screen cast", frame, 60),)
 
@@ -159,11 +161,7 @@ class Session:
         window mapped while mutter 43.8 animates another one, mapped or maximised, may take the
         pointer for good, empty input shape or not: so the flies come once the screen is still.)"""
         proc = self.spawn(["stdbuf", "-oL", "wev"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        lines = []
-        def read():
-            for line in proc.stdout:
-                lines.append(line.decode(errors="replace").rstrip("\n"))
-        threading.Thread(target=read, daemon=True).start()
+        lines = lines_of(proc)
         wait_until("wev's keyboard focus", lambda: any("wl_keyboard" in l and "enter" in l for l in lines), 15)
         self.key(KEY_LEFTMETA, KEY_UP)
         size = "configure: width: %d; height: %d" % OUTPUT
@@ -182,14 +180,7 @@ class Session:
         return self.spawn([self.exe] + args, cwd=self.rundir, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
 
     def stop(self):
-        for proc in reversed(self.procs):
-            if proc.poll() is None:
-                proc.terminate()
-                try:
-                    proc.wait(10)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-                    proc.wait()
+        stop_all(reversed(self.procs))
 
 
 def blend(under):
@@ -210,7 +201,8 @@ def case_x11_path(session):
         m = re.search(r"^\s*(0x[0-9a-f]+) \"Buzzel\": \(\"buzzel\" \"Buzzel\"\)\s+%dx%d\+0\+0" % OUTPUT, tree, re.M)
         return m and m.group(1)
     overlay = wait_until("the X11 overlay window on mutter's Xwayland", window, 15)
-    shape = subprocess.run([session.probe, "shape", overlay], env=session.env, capture_output=True).stdout.decode().split()
+    shape = subprocess.run([session.probe, "shape", overlay], env=session.env,
+                           capture_output=True).stdout.decode().split()
     check(len(shape) > 3 and shape[3] == "0", "the window takes input: shape %r" % shape)
     finish_clean(proc, 30)
     check(time.time() - began >= 4, "the run ended before its time limit")
