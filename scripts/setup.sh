@@ -9,6 +9,7 @@ PACKAGES=(cmake g++ make googletest libgtest-dev libbenchmark-dev clang libclang
           xterm xserver-xephyr xfwm4 hsetroot
           libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev sway grim wev
           kwin-wayland xwayland plasma-wayland-protocols python3-dbus dbus procps mutter
+          pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-tools gstreamer1.0-plugins-base
           libgtk-4-dev dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
           dpkg-dev lintian desktop-file-utils appstream)
 

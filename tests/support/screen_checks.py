@@ -1,9 +1,11 @@
-"""What the black-box tests of both overlays share: failures, waiting, solid PNG files, reading a
-screenshot and finding the flies in it. Imported by tests/win32/overlay_blackbox.py (buzzel.exe
-under Wine) and tests/x11/overlay_blackbox.py (the Linux buzzel)."""
+"""What the black-box tests of both overlays share: failures, waiting, the processes a test starts,
+solid PNG files, reading a screenshot and finding the flies in it. Imported by
+tests/win32/overlay_blackbox.py (buzzel.exe under Wine), tests/x11/overlay_blackbox.py and the
+Wayland tests (the Linux buzzel)."""
 import re
 import struct
 import subprocess
+import threading
 import time
 import zlib
 
@@ -41,12 +43,35 @@ def finish(proc, timeout):
     return proc.returncode, ((out or b"") + (err or b"")).decode(errors="replace")
 
 
+def lines_of(proc):
+    """The lines a process prints on its piped stdout, collected as they come."""
+    lines = []
+    def read():
+        for line in proc.stdout:
+            lines.append(line.decode(errors="replace").rstrip("\n"))
+    threading.Thread(target=read, daemon=True).start()
+    return lines
+
+
+def stop_all(procs):
+    """Ends the processes in the order given: asked first, killed after 10 s."""
+    for proc in procs:
+        if proc.poll() is None:
+            proc.terminate()
+            try:
+                proc.wait(10)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+                proc.wait()
+
+
 def png(width, height, rgb):
-    """The bytes of a plain opaque RGB PNG of one colour."""
+    """The bytes of a plain PNG of one colour: opaque RGB, or RGBA where rgb has an alpha too."""
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
     rows = (b"\x00" + bytes(rgb) * width) * height
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+    colour_type = 6 if len(rgb) == 4 else 2
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0))
             + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
@@ -58,6 +83,25 @@ def screenshot(env=None):
     check(m is not None, "unexpected screenshot format")
     width, height = int(m.group(1)), int(m.group(2))
     return width, height, data[m.end():m.end() + width * height * 3]
+
+
+def changed_pixels(shot, reference):
+    """The screenshot with every pixel it shares with the reference painted white, so that blobs()
+    finds what was drawn over a background that is not white."""
+    width, height, rgb = shot
+    check((width, height) == reference[:2], "the screen changed size")
+    row_bytes = 3 * width
+    white_row = b"\xff" * row_bytes
+    out = bytearray()
+    for y in range(height):
+        row = rgb[row_bytes * y:row_bytes * (y + 1)]
+        under = reference[2][row_bytes * y:row_bytes * (y + 1)]
+        if row == under:
+            out += white_row
+            continue
+        for x in range(0, row_bytes, 3):
+            out += b"\xff\xff\xff" if row[x:x + 3] == under[x:x + 3] else row[x:x + 3]
+    return width, height, bytes(out)
 
 
 def blobs(shot):

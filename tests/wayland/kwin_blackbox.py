@@ -24,7 +24,7 @@ import dbus
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from overlay_blackbox import KEY_A, clicks, end_run, keys, log_messages, read_log, red_point  # noqa: E402
-from screen_checks import Failure, check, png, wait_until  # noqa: E402
+from screen_checks import Failure, check, lines_of, png, stop_all, wait_until  # noqa: E402
 
 OUTPUT = (1280, 720)  # logical
 SOCKET = "wayland-buzzel-kwin"
@@ -117,23 +117,15 @@ class Session:
         self.procs.append(proc)
         return proc
 
-    def lines_of(self, proc):
-        lines = []
-        def read():
-            for line in proc.stdout:
-                lines.append(line.decode(errors="replace").rstrip("\n"))
-        threading.Thread(target=read, daemon=True).start()
-        return lines
-
     def wev(self):
         proc = self.spawn(["stdbuf", "-oL", "wev"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        lines = self.lines_of(proc)
+        lines = lines_of(proc)
         wait_until("wev's keyboard focus", lambda: any("wl_keyboard" in l and "enter" in l for l in lines), 15)
         return lines
 
     def input(self):
         proc = self.spawn([self.input_client], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        lines = self.lines_of(proc)
+        lines = lines_of(proc)
         wait_until("the input client", lambda: "ready" in lines or proc.poll() is not None, 10)
         if proc.poll() is not None:
             raise Failure("the input client failed: %s" % proc.stderr.read().decode())
@@ -153,14 +145,7 @@ class Session:
         return '"Buzzel": ("buzzel" "Buzzel")' in tree
 
     def stop(self):
-        for proc in list(reversed(self.procs)) + [p for p in (self.kwin, self.bus_daemon) if p]:
-            if proc.poll() is None:
-                proc.terminate()
-                try:
-                    proc.wait(10)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-                    proc.wait()
+        stop_all(list(reversed(self.procs)) + [p for p in (self.kwin, self.bus_daemon) if p])
 
 
 def red_flies(shot):

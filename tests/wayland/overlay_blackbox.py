@@ -15,12 +15,11 @@ import signal
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from screen_checks import (Failure, blobs, check, check_flies, finish, moved_flies, png,  # noqa: E402
-                           wait_for_flies, wait_until)
+from screen_checks import (Failure, blobs, check, check_flies, finish, lines_of, moved_flies, png,  # noqa: E402
+                           stop_all, wait_for_flies, wait_until)
 
 NOBODY = 65534
 OUTPUT = (1280, 720)
@@ -133,26 +132,17 @@ class Session:
     def buzzel(self, args, env=None):
         return self.spawn([self.exe] + args, env=env, cwd=self.rundir, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
 
-    def lines_of(self, proc):
-        """The lines a process prints, collected as they come."""
-        lines = []
-        def read():
-            for line in proc.stdout:
-                lines.append(line.decode(errors="replace").rstrip("\n"))
-        threading.Thread(target=read, daemon=True).start()
-        return lines
-
     def wev(self):
         """wev, a native window under the flies (tiled over its output); returns what it prints."""
         proc = self.spawn(["stdbuf", "-oL", "wev"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        lines = self.lines_of(proc)
+        lines = lines_of(proc)
         wait_until("wev's window", lambda: any("xdg_toplevel" in l and "configure" in l for l in lines), 15)
         return lines
 
     def input(self):
         """The input client, with its keyboard made now; send(command) waits for its delivery."""
         proc = self.spawn([self.input_client], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        lines = self.lines_of(proc)
+        lines = lines_of(proc)
         wait_until("the input client", lambda: "ready" in lines or proc.poll() is not None, 10)
         if proc.poll() is not None:
             raise Failure("the input client failed: %s" % proc.stderr.read().decode())
@@ -164,14 +154,7 @@ class Session:
         return send
 
     def stop(self):
-        for proc in list(reversed(self.procs)) + [p for p in (self.sway, self.xvfb) if p]:
-            if proc.poll() is None:
-                proc.terminate()
-                try:
-                    proc.wait(10)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-                    proc.wait()
+        stop_all(list(reversed(self.procs)) + [p for p in (self.sway, self.xvfb) if p])
 
 
 def finish_clean(proc, timeout):
