@@ -11,7 +11,6 @@ records its arguments and current folder, with a private $XDG_CONFIG_HOME. Every
 is stopped. Exit code 0 when the case passes.
 """
 import os
-import select
 import shutil
 import signal
 import subprocess
@@ -20,7 +19,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from screen_checks import Failure, check, finish, wait_until  # noqa: E402
+from screen_checks import Failure, check, finish, start_xvfb, stop_all, wait_until  # noqa: E402
 
 try:
     import gi
@@ -61,20 +60,7 @@ class Session:
                         LSAN_OPTIONS="suppressions=%s:print_suppressions=0" % SUPPRESSIONS)
 
     def start_display(self):
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        while not number.endswith(b"\n") and select.select([read_end], [], [], 30)[0]:
-            piece = os.read(read_end, 32)
-            if not piece:
-                break
-            number += piece
-        os.close(read_end)
-        check(number.strip().isdigit(), "Xvfb did not report its display")
-        self.env["DISPLAY"] = ":" + number.decode().strip()
+        self.xvfb, self.env["DISPLAY"] = start_xvfb("1024x768x24", ["-noreset"])
 
     def add_stand_in(self):
         path = os.path.join(self.appdir, "buzzel")
@@ -150,14 +136,7 @@ class Session:
             time.sleep(0.05)
 
     def stop(self):
-        for proc in list(reversed(self.procs)) + ([self.xvfb] if self.xvfb else []):
-            if proc.poll() is None:
-                proc.terminate()
-                try:
-                    proc.wait(10)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-                    proc.wait()
+        stop_all(list(reversed(self.procs)) + ([self.xvfb] if self.xvfb else []))
         shutil.rmtree(self.root, ignore_errors=True)
 
 

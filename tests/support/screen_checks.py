@@ -2,7 +2,10 @@
 solid PNG files, reading a screenshot and finding the flies in it. Imported by
 tests/win32/overlay_blackbox.py (buzzel.exe under Wine), tests/x11/overlay_blackbox.py and the
 Wayland tests (the Linux buzzel)."""
+import os
 import re
+import select
+import signal
 import struct
 import subprocess
 import threading
@@ -53,10 +56,60 @@ def lines_of(proc):
     return lines
 
 
+STAMP = r"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} - "  # the start log's timestamp and separator
+
+
+def log_messages(data):
+    """The messages of the start log's LF-ended lines, each checked for its timestamp."""
+    check(data.endswith(b"\n") and b"\r" not in data, "log lines do not end in plain LF: %r" % data)
+    messages = []
+    for line in data[:-1].decode().split("\n"):
+        stamp = re.match(STAMP, line)
+        check(stamp, "bad timestamp in %r" % line)
+        messages.append(line[stamp.end():])
+    return messages
+
+
+def finish_clean(proc, timeout):
+    """A run that ends by itself within timeout, with exit code 0 and nothing on stderr (where the
+    sanitizers would report)."""
+    code, err = finish(proc, timeout)
+    check(code == 0 and err == "", "exit code %d, stderr %r" % (code, err))
+
+
+def end_run(proc):
+    """SIGTERM ends a run cleanly."""
+    proc.terminate()
+    finish_clean(proc, 10)
+
+
+def start_xvfb(screen, extra=()):
+    """A fresh Xvfb on a free display with one screen (WIDTHxHEIGHTxDEPTH) and more arguments;
+    (process, DISPLAY). The number comes as one line once the server listens, maybe in pieces."""
+    read_end, write_end = os.pipe()
+    proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp"] +
+                            list(extra), pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    while not number.endswith(b"\n") and select.select([read_end], [], [], 30)[0]:
+        piece = os.read(read_end, 32)
+        if not piece:
+            break
+        number += piece
+    os.close(read_end)
+    if not number.strip().isdigit():
+        proc.kill()
+        proc.wait()
+        raise Failure("Xvfb did not report its display")
+    return proc, ":" + number.decode().strip()
+
+
 def stop_all(procs):
     """Ends the processes in the order given: asked first, killed after 10 s."""
     for proc in procs:
         if proc.poll() is None:
+            proc.send_signal(signal.SIGCONT)  # a stopped process would not end
             proc.terminate()
             try:
                 proc.wait(10)

@@ -23,7 +23,8 @@ import dbus
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from overlay_blackbox import KEY_A, clicks, end_run, keys, log_messages, read_log, red_point  # noqa: E402
+from overlay_blackbox import (KEY_A, clicks, end_run, keys, log_messages, read_log, red_point,  # noqa: E402
+                              start_input_client)
 from screen_checks import Failure, check, lines_of, png, stop_all, wait_until  # noqa: E402
 
 OUTPUT = (1280, 720)  # logical
@@ -124,18 +125,7 @@ class Session:
         return lines
 
     def input(self):
-        proc = self.spawn([self.input_client], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        lines = lines_of(proc)
-        wait_until("the input client", lambda: "ready" in lines or proc.poll() is not None, 10)
-        if proc.poll() is not None:
-            raise Failure("the input client failed: %s" % proc.stderr.read().decode())
-        def send(command):
-            count = len(lines)
-            proc.stdin.write((command + "\n").encode())
-            proc.stdin.flush()
-            answer = wait_until("the input client to deliver " + command, lambda: lines[count:], 10)[0]
-            check(answer == "ok", "the input client answered %r to %r" % (answer, command))
-        return send
+        return start_input_client(self.spawn, self.input_client)
 
     def buzzel(self, args):
         return self.spawn([self.exe] + args, cwd=self.rundir, stdout=subprocess.PIPE, stderr=subprocess.PIPE)

@@ -4,9 +4,10 @@ Wayland backend, keys typed from a virtual keyboard, and the real buzzel that th
 
 Usage: launcher_blackbox.py BUZZEL_GUI BUZZEL WAYLAND_INPUT
 The launcher and buzzel are copied into a folder of their own, so the launcher starts the buzzel
-beside it; both run as nobody, like sway, with a session bus of their own. The arrows set the count, Tab
-and Home take the time limit away, Enter flies: the launcher closes, buzzel takes its Wayland path with those settings, its flies show,
-and `buzzel --stop` ends it cleanly. Stops everything it starts. Exit code 0 on a pass.
+beside it; both run as nobody, like sway, with a session bus of their own. The arrows set the
+count, Tab and Home take the time limit away, Enter flies: the launcher closes, buzzel takes its
+Wayland path with those settings, its flies show, and `buzzel --stop` ends it cleanly. Stops
+everything it starts. Exit code 0 on a pass.
 """
 import os
 import shutil

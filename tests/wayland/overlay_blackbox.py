@@ -18,12 +18,12 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from screen_checks import (Failure, blobs, check, check_flies, finish, lines_of, moved_flies, png,  # noqa: E402
-                           stop_all, wait_for_flies, wait_until)
+from screen_checks import (Failure, blobs, check, check_flies, end_run, finish, finish_clean,  # noqa: E402
+                           lines_of, log_messages, moved_flies, png, start_xvfb, stop_all, wait_for_flies,
+                           wait_until)
 
 NOBODY = 65534
 OUTPUT = (1280, 720)
-STAMP = r"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} - "
 KEY_A = 30  # evdev code; wev shows it plus 8
 # A share of half-covered pixels this large means the flies were magnified, not drawn at the scale.
 MAX_SOFT_SHARE_AT_SCALE = 0.35
@@ -77,20 +77,7 @@ class Session:
 
     def start_xvfb(self):
         """An X display beside sway, as a desktop with both would have."""
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "640x480x24",
-                                      "-nolisten", "tcp", "-ac"], pass_fds=(write_end,), stdin=subprocess.DEVNULL,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        while not number.endswith(b"\n"):
-            piece = os.read(read_end, 32)
-            if not piece:
-                break
-            number += piece
-        os.close(read_end)
-        check(number.strip().isdigit(), "Xvfb did not report its display")
-        self.env["DISPLAY"] = ":" + number.decode().strip()
+        self.xvfb, self.env["DISPLAY"] = start_xvfb("640x480x24", ["-ac"])
 
     def spawn(self, args, env=None, **kwargs):
         proc = subprocess.Popen(as_nobody(args), env=env or self.env, stdin=kwargs.pop("stdin", subprocess.DEVNULL),
@@ -141,31 +128,10 @@ class Session:
 
     def input(self):
         """The input client, with its keyboard made now; send(command) waits for its delivery."""
-        proc = self.spawn([self.input_client], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        lines = lines_of(proc)
-        wait_until("the input client", lambda: "ready" in lines or proc.poll() is not None, 10)
-        if proc.poll() is not None:
-            raise Failure("the input client failed: %s" % proc.stderr.read().decode())
-        def send(command):
-            count = lines.count("ok")
-            proc.stdin.write((command + "\n").encode())
-            proc.stdin.flush()
-            wait_until("the input client to deliver " + command, lambda: lines.count("ok") > count, 10)
-        return send
+        return start_input_client(self.spawn, self.input_client)
 
     def stop(self):
         stop_all(list(reversed(self.procs)) + [p for p in (self.sway, self.xvfb) if p])
-
-
-def finish_clean(proc, timeout):
-    code, err = finish(proc, timeout)
-    # The sanitizers report on stderr; a clean run prints nothing there.
-    check(code == 0 and err == "", "exit code %d, stderr %r" % (code, err))
-
-
-def end_run(proc):
-    proc.terminate()
-    finish_clean(proc, 10)
 
 
 def read_log(session):
@@ -173,13 +139,21 @@ def read_log(session):
         return f.read()
 
 
-def log_messages(data):
-    check(data.endswith(b"\n") and b"\r" not in data, "log lines do not end in plain LF: %r" % data)
-    messages = []
-    for line in data[:-1].decode().split("\n"):
-        check(re.match(STAMP, line), "bad timestamp in %r" % line)
-        messages.append(line[26:])
-    return messages
+def start_input_client(spawn, path):
+    """The tests' Wayland input client, started by spawn; send(command) waits until the client
+    answers "ok" (delivered), and fails on any other answer."""
+    proc = spawn([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    lines = lines_of(proc)
+    wait_until("the input client", lambda: "ready" in lines or proc.poll() is not None, 10)
+    if proc.poll() is not None:
+        raise Failure("the input client failed: %s" % proc.stderr.read().decode())
+    def send(command):
+        count = len(lines)
+        proc.stdin.write((command + "\n").encode())
+        proc.stdin.flush()
+        answer = wait_until("the input client to deliver " + command, lambda: lines[count:], 10)[0]
+        check(answer == "ok", "the input client answered %r to %r" % (answer, command))
+    return send
 
 
 def write_red_fly(session):

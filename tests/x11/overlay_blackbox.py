@@ -24,15 +24,15 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from screen_checks import (Failure, blobs, check, check_flies, finish, moved_flies, png,  # noqa: E402
-                           screenshot, wait_for_flies, wait_until)
+from screen_checks import (Failure, blobs, check, check_flies, end_run, finish, finish_clean,  # noqa: E402
+                           log_messages, moved_flies, png, screenshot, start_xvfb, stop_all, wait_for_flies,
+                           wait_until)
 
 REPO = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 SCREEN = (800, 600)
 SMALL_SCREEN = (400, 300)
 COVER_CELL = 128  # side of the grid cells the blended window's shape is made of
 WIDE_SCREEN = (3840, 1080)
-STAMP = r"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} - "
 
 
 class Session:
@@ -48,24 +48,9 @@ class Session:
     def start(self, screen, composited, options=()):
         """A fresh Xvfb of that size (24 bits unless options say otherwise), with xcompmgr when
         composited; options are more Xvfb arguments (an extension taken away)."""
-        read_end, write_end = os.pipe()
         depth = "x16" if "16-bit" in options else "x24"
         extra = [o for o in options if o != "16-bit"]
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%d" % screen + depth, "-wr", "-nolisten", "tcp", "-noreset"] + extra,
-            pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        # The number comes as one line once the server listens; it may arrive in pieces.
-        number = b""
-        while not number.endswith(b"\n") and select.select([read_end], [], [], 30)[0]:
-            piece = os.read(read_end, 32)
-            if not piece:
-                break
-            number += piece
-        os.close(read_end)
-        number = number.decode().strip()
-        check(number.isdigit(), "Xvfb did not report its display")
-        self.env["DISPLAY"] = ":" + number
+        self.xvfb, self.env["DISPLAY"] = start_xvfb("%dx%d" % screen + depth, ["-wr", "-noreset"] + extra)
         if composited:
             self.start_compositor()
 
@@ -131,27 +116,7 @@ class Session:
         return "cells" if all(x % COVER_CELL == 0 and y % COVER_CELL == 0 for x, y, _, _ in rects) else "outline"
 
     def stop(self):
-        for proc in list(reversed(self.procs)) + ([self.xvfb] if self.xvfb else []):
-            if proc.poll() is None:
-                proc.send_signal(signal.SIGCONT)  # a stopped process would not end
-                proc.terminate()
-                try:
-                    proc.wait(10)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-                    proc.wait()
-
-
-def finish_clean(proc, timeout):
-    code, err = finish(proc, timeout)
-    # The sanitizers report on stderr; a clean run prints nothing there.
-    check(code == 0 and err == "", "exit code %d, stderr %r" % (code, err))
-
-
-def end_run(proc):
-    """SIGTERM ends a run cleanly."""
-    proc.terminate()
-    finish_clean(proc, 10)
+        stop_all(list(reversed(self.procs)) + ([self.xvfb] if self.xvfb else []))
 
 
 def end_busy_run(session, proc):
@@ -189,16 +154,6 @@ def disc_png(side, rgb):
 def read_log(workdir):
     with open(os.path.join(workdir, "buzzel_start.log"), "rb") as f:
         return f.read()
-
-
-def log_messages(data):
-    """The messages of LF-ended log lines, each checked for its timestamp."""
-    check(data.endswith(b"\n") and b"\r" not in data, "log lines do not end in plain LF: %r" % data)
-    messages = []
-    for line in data[:-1].decode().split("\n"):
-        check(re.match(STAMP, line), "bad timestamp in %r" % line)
-        messages.append(line[26:])
-    return messages
 
 
 def is_dark(p):
