@@ -621,8 +621,20 @@ def case_wide(session, variant):
 def case_crowd(session, variant):
     """Many flies without a compositing manager. black: 500 red discs on the white desktop never
     show black (a pixel a fly covers less than half would). budget: 200 flies keep the window's
-    shape within its 1,000 rectangles, frame after frame."""
+    shape within its 1,000 rectangles, frame after frame. rate: the shape of 4 flies changes with
+    every tick, 60 times a second; once the outline passes its budget (100 flies), every second
+    tick (built without sanitizers, whose slow ticks would pass for that)."""
     session.white_window()
+    if variant == "rate":
+        for count, low, high in ((4, 45, 70), (100, 20, 36)):
+            proc = session.spawn([session.unsanitized, "-n", str(count), "-t", "0"], cwd=session.workdir,
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            window = wait_until("the overlay window", session.overlay_window, 30)
+            time.sleep(1)
+            rate = float(session.tool(session.probe, "reshapes", window, "3").strip())
+            check(low <= rate <= high, "%d flies reshape %.1f times a second" % (count, rate))
+            end_busy_run(session, proc)
+        return
     write_fly_png(session.workdir, disc_png(72, (255, 0, 0)))
     count = 500 if variant == "black" else 200
     proc = session.buzzel(["-n", str(count), "-t", "0"])
@@ -916,7 +928,7 @@ CASES = {
     "compositor-leaves": (case_compositor_leaves, ("composited",)),
     "xfwm4": (case_xfwm4, ("restarted", "replaced")),
     "wide": (case_wide, BOTH),
-    "crowd": (case_crowd, ("black", "budget")),
+    "crowd": (case_crowd, ("black", "budget", "rate")),
     "beneath": (case_beneath, ("xterm",)),
     "picom": (case_picom, tuple(PICOM_CONFIGS)),
 }

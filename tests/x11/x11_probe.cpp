@@ -11,6 +11,10 @@
 //                              map and prints its shape at once, as the shape command does
 //   x11_probe restacks SECONDS prints how many times windows on the root were restacked or
 //                              reconfigured in that time
+//   x11_probe reshapes WINDOW SECONDS
+//                              prints how many times a second the window's bounding shape changed
+//                              in that time, a burst of changes a few milliseconds apart counting
+//                              once (a frame's shape goes out in steps)
 //   x11_probe destroy WINDOW   destroys another client's window
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
@@ -163,6 +167,36 @@ static int count_restacks(double seconds)
     return 0;
 }
 
+static int count_reshapes(Window window, double seconds)
+{
+    Display* display = open_or_exit();
+    int event, error;
+    XShapeQueryExtension(display, &event, &error);
+    XShapeSelectInput(display, window, ShapeNotifyMask);
+    XSync(display, False);
+    const double end = now_seconds() + seconds;
+    long bursts = 0;
+    Time last = 0;
+    while (now_seconds() < end) {
+        while (XPending(display) > 0) {
+            XEvent e;
+            XNextEvent(display, &e);
+            if (e.type != event + ShapeNotify)
+                continue;
+            const XShapeEvent* shape = reinterpret_cast<XShapeEvent*>(&e);
+            if (shape->kind == ShapeBounding && (bursts == 0 || shape->time - last > 5))
+                ++bursts;
+            if (shape->kind == ShapeBounding)
+                last = shape->time;
+        }
+        timeval pause{0, 2000};
+        select(0, nullptr, nullptr, nullptr, &pause);
+    }
+    std::printf("%.1f\n", bursts / seconds);
+    XCloseDisplay(display);
+    return 0;
+}
+
 static int destroy_window(Window window)
 {
     Display* display = open_or_exit();
@@ -190,10 +224,12 @@ int main(int argc, char** argv)
         return print_first_shape();
     if (argc == 3 && std::strcmp(argv[1], "restacks") == 0)
         return count_restacks(std::atof(argv[2]));
+    if (argc == 4 && std::strcmp(argv[1], "reshapes") == 0)
+        return count_reshapes(static_cast<Window>(std::strtoul(argv[2], nullptr, 0)), std::atof(argv[3]));
     if (argc == 3 && std::strcmp(argv[1], "destroy") == 0)
         return destroy_window(static_cast<Window>(std::strtoul(argv[2], nullptr, 0)));
     std::fprintf(stderr, "usage: x11_probe window X Y W H [override] | shape WINDOW | rects WINDOW | compositor |"
                          " cm-selection |"
-                         " first-shape | restacks SECONDS | destroy WINDOW\n");
+                         " first-shape | restacks SECONDS | reshapes WINDOW SECONDS | destroy WINDOW\n");
     return 2;
 }

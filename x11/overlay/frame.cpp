@@ -30,6 +30,8 @@ static PixelRect* g_drawn = nullptr;     // each fly's box in the frame as last 
 static PixelRect* g_boxes = nullptr;     // each fly's box this tick
 static int g_boxCapacity = 0;            // flies the two arrays hold
 static bool g_reshapeWhole = true;       // the window's shape is not this frame's last outline
+static bool g_halfRate = false;          // the last frame was an outline past its budget: frames go out every second tick
+static bool g_tickSkipped = false;       // the last tick sent nothing
 
 // Shared memory only with a server on this machine (a local socket): a server elsewhere would
 // attach a segment of its own that has the same id. Any failure falls back to XPutImage.
@@ -227,6 +229,7 @@ void frame_update(const Fly* swarm, int count, cairo_surface_t* image)
     shape_to_flies(g_composited, modeChanged || g_reshapeWhole, g_pixels, g_stride, g_screen.width,
                    g_screen.height, g_drawn, g_boxes, count);
     g_reshapeWhole = false;
+    g_halfRate = !g_composited && outline_past_budget();
     if (modeChanged && g_composited) {
         put_rect(PixelRect{0, 0, g_screen.width, g_screen.height}); // the window's pixels were never blended
     } else {
@@ -264,9 +267,15 @@ static VirtualScreen x11_screen()
     return g_screen;
 }
 
+// Without a compositing manager, each of a frame's reshape steps costs the server work in
+// proportion to the whole shape, and past its budget the shape is as large as it gets: the flies
+// then move on screen every second tick (about 31 times a second), which halves that cost. A
+// manager that comes or goes is followed on the next tick.
 static void x11_present(cairo_surface_t* image)
 {
-    frame_update(flies, g_flyCount, image);
+    g_tickSkipped = g_halfRate && !g_composited && !g_tickSkipped;
+    if (!g_tickSkipped)
+        frame_update(flies, g_flyCount, image);
 }
 
 const FrameLoopShell X11_FRAME_LOOP = {wait_x11_events, x11_screen, x11_present};

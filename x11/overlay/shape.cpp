@@ -174,6 +174,11 @@ void shape_to_flies(bool blended, bool whole, const uint8_t* bgra, int stride, i
         send_in_steps(w, h, oldBoxes, boxes, boxCount);
 }
 
+bool outline_past_budget()
+{
+    return g_shape.rowsPerBand > 1;
+}
+
 void shape_empty()
 {
     XShapeCombineRectangles(g_display, g_window, ShapeBounding, 0, 0, nullptr, 0, ShapeSet, YXBanded);

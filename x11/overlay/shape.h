@@ -19,5 +19,9 @@ void shape_destroy();
 void shape_to_flies(bool blended, bool whole, const uint8_t* bgra, int stride, int w, int h,
                     const PixelRect* oldBoxes, const PixelRect* boxes, int boxCount);
 
+// True when the last outline took rows several at a time: the flies' exact outline would pass the
+// rectangle budget.
+bool outline_past_budget();
+
 // Shapes the window (a new one too) to nothing: it shows nothing and the screen beneath shows whole.
 void shape_empty();
