@@ -151,12 +151,13 @@ void make_outline_shape(WindowShape* shape, const uint8_t* bgra, int stride, int
     }
 }
 
-int step_boxes(WindowShape* shape, const PixelRect* oldBoxes, const PixelRect* boxes, int boxCount)
+int step_boxes(WindowShape* shape, const PixelRect* oldBoxes, const PixelRect* boxes, int boxCount,
+               const uint8_t* still)
 {
     int flies = 0;
     for (int i = 0; i < boxCount && i < shape->boxCapacity; ++i) {
         const PixelRect& old = oldBoxes[i];
-        if (old.w <= 0 || old.h <= 0)
+        if (old.w <= 0 || old.h <= 0 || (still != nullptr && still[i] != 0))
             continue; // nothing of the old outline to cut
         const uint64_t cellX = static_cast<uint32_t>((old.x + old.w / 2) / STEP_CELL);
         const uint64_t cellY = static_cast<uint32_t>((old.y + old.h / 2) / STEP_CELL);

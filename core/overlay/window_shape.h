@@ -65,7 +65,9 @@ void make_outline_shape(WindowShape* shape, const uint8_t* bgra, int stride, int
 // The boxes of those steps: one for the flies of each STEP_CELL grid cell (by the centre of their
 // old box) whose old box is not empty, holding their old and new boxes; into shape->steps,
 // returns how many. A handful of steps a frame costs the server far less than one for each fly.
-int step_boxes(WindowShape* shape, const PixelRect* oldBoxes, const PixelRect* boxes, int boxCount);
+// Flies marked in still (null: none is) did not change and have nothing to cut.
+int step_boxes(WindowShape* shape, const PixelRect* oldBoxes, const PixelRect* boxes, int boxCount,
+               const uint8_t* still);
 
 // Writes into out the rectangles a step for box keeps: the shape's rectangles inside box (clipped
 // to it) and the w x h frame outside box, in no particular order; returns how many (at most

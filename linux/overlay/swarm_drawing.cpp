@@ -5,13 +5,19 @@
 #include "pixel_rects.h"
 
 void draw_swarm(const FlyCanvas& canvas, const Fly* swarm, int count, cairo_surface_t* image,
-                const PixelRect* drawn, PixelRect* boxes)
+                const PixelRect* drawn, PixelRect* boxes, const uint8_t* still)
 {
     // Every old box goes before any fly is drawn: a fly may now stand where another was.
-    for (int i = 0; i < count; ++i)
-        clear_pixel_rect(canvas.pixels, canvas.stride, drawn[i]);
+    for (int i = 0; i < count; ++i) {
+        if (still == nullptr || still[i] == 0)
+            clear_pixel_rect(canvas.pixels, canvas.stride, drawn[i]);
+    }
     cairo_t* cr = cairo_create(canvas.surface);
     for (int i = 0; i < count; ++i) {
+        if (still != nullptr && still[i] != 0) {
+            boxes[i] = drawn[i];
+            continue;
+        }
         const ScaledFly fly = place_fly_scaled(swarm[i], canvas.originX, canvas.originY, canvas.scale);
         // A fly wholly off the frame costs no drawing.
         boxes[i] = PixelRect{0, 0, 0, 0};

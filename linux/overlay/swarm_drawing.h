@@ -20,6 +20,7 @@ struct FlyCanvas {
 
 // Clears drawn[0..count) (each fly's box as last drawn in this frame), draws count flies of swarm
 // from image and writes each fly's new box, clipped, into boxes: empty for a fly off the frame.
-// drawn and boxes may be the same array.
+// A fly marked in still (null: none is) is left as it was drawn, its box kept. drawn and boxes may
+// be the same array.
 void draw_swarm(const FlyCanvas& canvas, const Fly* swarm, int count, cairo_surface_t* image,
-                const PixelRect* drawn, PixelRect* boxes);
+                const PixelRect* drawn, PixelRect* boxes, const uint8_t* still);

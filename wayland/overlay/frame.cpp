@@ -135,7 +135,7 @@ static void draw_flies(ShmBuffer* b, const WaylandOutput* out, const Fly* swarm,
     b->drawn.resize(static_cast<size_t>(count), PixelRect{0, 0, 0, 0});
     const FlyCanvas canvas = {b->cairo, b->pixels, b->stride, b->width, b->height, out->x, out->y,
                               surface_scale120(out) / 120.0};
-    draw_swarm(canvas, swarm, count, image, b->drawn.data(), b->drawn.data());
+    draw_swarm(canvas, swarm, count, image, b->drawn.data(), b->drawn.data(), nullptr);
 }
 
 static void present_output(WaylandOutput* out, const Fly* swarm, int count, cairo_surface_t* image)

@@ -6,6 +6,7 @@
 #include "run_end.h"
 #include "settings.h"
 #include "shape.h"
+#include "still_flies.h"
 #include "swarm_drawing.h"
 
 #include <X11/Xutil.h>
@@ -28,9 +29,13 @@ static bool g_convert = false;           // the window's format is not ARGB32: g
 static cairo_surface_t* g_surface = nullptr; // cairo's view of g_pixels
 static PixelRect* g_drawn = nullptr;     // each fly's box in the frame as last drawn
 static PixelRect* g_boxes = nullptr;     // each fly's box this tick
-static int g_boxCapacity = 0;            // flies the two arrays hold
+static ScaledFly* g_placed = nullptr;    // each fly as last drawn
+static ScaledFly* g_placing = nullptr;   // each fly as placed this tick
+static uint8_t* g_still = nullptr;       // the flies this tick leaves as they were drawn
+static StillFlies g_stillFinder{};       // the scratch that finds them
+static int g_boxCapacity = 0;            // flies the arrays hold
 static bool g_reshapeWhole = true;       // the window's shape is not this frame's last outline
-static bool g_halfRate = false;          // the last frame was an outline past its budget: frames go out every second tick
+static bool g_halfRate = false;          // the last frame was an outline past its budget: send every second tick
 static bool g_tickSkipped = false;       // the last tick sent nothing
 
 // Shared memory only with a server on this machine (a local socket): a server elsewhere would
@@ -155,7 +160,11 @@ const char* frame_create(int flyCount)
     const size_t boxes = static_cast<size_t>(flyCount > 0 ? flyCount : 1);
     g_drawn = static_cast<PixelRect*>(std::calloc(boxes, sizeof(PixelRect)));
     g_boxes = static_cast<PixelRect*>(std::calloc(boxes, sizeof(PixelRect)));
-    if (g_drawn == nullptr || g_boxes == nullptr || !shape_create(flyCount))
+    g_placed = static_cast<ScaledFly*>(std::calloc(boxes, sizeof(ScaledFly)));
+    g_placing = static_cast<ScaledFly*>(std::calloc(boxes, sizeof(ScaledFly)));
+    g_still = static_cast<uint8_t*>(std::calloc(boxes, 1));
+    if (g_drawn == nullptr || g_boxes == nullptr || g_placed == nullptr || g_placing == nullptr ||
+        g_still == nullptr || !still_flies_create(&g_stillFinder, flyCount) || !shape_create(flyCount))
         return "malloc(frame boxes) failed";
     g_boxCapacity = flyCount;
     if (g_visual->c_class != TrueColor)
@@ -223,21 +232,28 @@ void frame_update(const Fly* swarm, int count, cairo_surface_t* image)
 {
     const FlyCanvas canvas = {g_surface, g_pixels, g_stride, g_screen.width, g_screen.height,
                               g_screen.x, g_screen.y, 1.0};
-    draw_swarm(canvas, swarm, count, image, g_drawn, g_boxes);
+    for (int i = 0; i < count; ++i)
+        g_placing[i] = place_fly_scaled(swarm[i], g_screen.x, g_screen.y, 1.0);
+    find_still_flies(&g_stillFinder, g_placed, g_placing, g_drawn, count, g_screen.width, g_screen.height, g_still);
+    draw_swarm(canvas, swarm, count, image, g_drawn, g_boxes, g_still);
     // The shape goes first: pixels put where the window does not show yet would be clipped away.
     const bool modeChanged = set_window_blending(g_composited);
     shape_to_flies(g_composited, modeChanged || g_reshapeWhole, g_pixels, g_stride, g_screen.width,
-                   g_screen.height, g_drawn, g_boxes, count);
+                   g_screen.height, g_drawn, g_boxes, count, g_still);
     g_reshapeWhole = false;
     g_halfRate = !g_composited && outline_past_budget();
     if (modeChanged && g_composited) {
         put_rect(PixelRect{0, 0, g_screen.width, g_screen.height}); // the window's pixels were never blended
     } else {
-        for (int i = 0; i < count; ++i)
-            put_rect(union_rect(g_drawn[i], g_boxes[i]));
+        for (int i = 0; i < count; ++i) {
+            if (g_still[i] == 0)
+                put_rect(union_rect(g_drawn[i], g_boxes[i]));
+        }
     }
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         g_drawn[i] = g_boxes[i];
+        g_placed[i] = g_placing[i];
+    }
     // The server reads the shared pixels while it handles the puts: wait, so the next tick's
     // drawing cannot change them under it.
     XSync(g_display, False);
@@ -250,10 +266,17 @@ void frame_destroy()
         XFreeGC(g_display, g_gc);
     g_gc = nullptr;
     shape_destroy();
+    still_flies_destroy(&g_stillFinder);
     std::free(g_drawn);
     std::free(g_boxes);
+    std::free(g_placed);
+    std::free(g_placing);
+    std::free(g_still);
     g_drawn = nullptr;
     g_boxes = nullptr;
+    g_placed = nullptr;
+    g_placing = nullptr;
+    g_still = nullptr;
     g_boxCapacity = 0;
 }
 

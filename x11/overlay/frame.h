@@ -1,6 +1,7 @@
 // One client-side ARGB frame the size of the root, kept between ticks: each tick clears where the
 // flies were, draws them where they are, reshapes the window to them and sends the server only
-// the rectangles that changed, through shared memory when the server is on this machine.
+// the rectangles that changed, through shared memory when the server is on this machine. A fly
+// that sits still with no other near it is left alone.
 #pragma once
 #include <cairo.h>
 

@@ -90,13 +90,14 @@ static void send_whole(XRectangle* rects, int count)
 
 // The new outline in steps: it is added whole (nothing is uncovered), then cut to inside the old
 // and new boxes of the flies of each grid cell, where alone it can have shrunk.
-static void send_in_steps(int w, int h, const PixelRect* oldBoxes, const PixelRect* boxes, int boxCount)
+static void send_in_steps(int w, int h, const PixelRect* oldBoxes, const PixelRect* boxes, int boxCount,
+                          const uint8_t* still)
 {
     if (same_as_sent(g_rects, g_shape.count))
         return;
     XShapeCombineRectangles(g_display, g_window, ShapeBounding, 0, 0, g_rects, g_shape.count, ShapeUnion,
                             YXBanded);
-    const int steps = step_boxes(&g_shape, oldBoxes, boxes, boxCount);
+    const int steps = step_boxes(&g_shape, oldBoxes, boxes, boxCount, still);
     for (int i = 0; i < steps; ++i) {
         const int kept = keep_outside_box(g_shape.rects, g_shape.count, g_shape.steps[i], w, h, g_kept);
         for (int k = 0; k < kept; ++k)
@@ -158,7 +159,7 @@ static void send_cover(bool whole, int w, int h, const PixelRect* boxes, int box
 }
 
 void shape_to_flies(bool blended, bool whole, const uint8_t* bgra, int stride, int w, int h,
-                    const PixelRect* oldBoxes, const PixelRect* boxes, int boxCount)
+                    const PixelRect* oldBoxes, const PixelRect* boxes, int boxCount, const uint8_t* still)
 {
     if (blended)
         make_cover_shape(&g_shape, w, h, boxes, boxCount);
@@ -171,7 +172,7 @@ void shape_to_flies(bool blended, bool whole, const uint8_t* bgra, int stride, i
     else if (whole)
         send_whole(g_rects, g_shape.count);
     else
-        send_in_steps(w, h, oldBoxes, boxes, boxCount);
+        send_in_steps(w, h, oldBoxes, boxes, boxCount, still);
 }
 
 bool outline_past_budget()

@@ -14,10 +14,11 @@ void shape_destroy();
 // Shapes the window to this frame's flies: without blending to their outline (the pixels at least
 // half covered), with it to the grid cells around their boxes. The w x h BGRA frame (stride bytes a
 // row) is transparent outside the boxes; oldBoxes are the flies' boxes of the last frame, inside
-// which alone the outline can have shrunk. whole: the last shape was not an outline of these
-// flies (the first frame, blending changed, the screen changed size).
+// which alone the outline can have shrunk; flies marked in still were left as they were. whole:
+// the last shape was not an outline of these flies (the first frame, blending changed, the screen
+// changed size).
 void shape_to_flies(bool blended, bool whole, const uint8_t* bgra, int stride, int w, int h,
-                    const PixelRect* oldBoxes, const PixelRect* boxes, int boxCount);
+                    const PixelRect* oldBoxes, const PixelRect* boxes, int boxCount, const uint8_t* still);
 
 // True when the last outline took rows several at a time: the flies' exact outline would pass the
 // rectangle budget.

@@ -260,19 +260,21 @@ TEST(WindowShape, CoverPastTheBudgetTakesLargerCells)
 }
 
 // An outline is cut in steps, one for the flies of each grid cell: a step's box holds their old
-// and new boxes; flies with nothing drawn before have nothing to cut. A step keeps the outline
-// inside its box and the whole frame outside it.
+// and new boxes; flies with nothing drawn before, and flies that did not change, have nothing to
+// cut. A step keeps the outline inside its box and the whole frame outside it.
 TEST(WindowShape, StepsCutTheOutlineCellByCell)
 {
     Shape shape;
-    const PixelRect oldBoxes[] = {{10, 10, 20, 20}, {600, 10, 20, 20}, {40, 30, 10, 10}, {0, 0, 0, 0}};
-    const PixelRect boxes[] = {{12, 11, 20, 20}, {598, 12, 20, 20}, {41, 30, 10, 10}, {5, 5, 5, 5}};
-    ASSERT_EQ(step_boxes(&shape, oldBoxes, boxes, 4), 2);
+    const PixelRect oldBoxes[] = {{10, 10, 20, 20}, {600, 10, 20, 20}, {40, 30, 10, 10}, {0, 0, 0, 0}, {1100, 300, 9, 9}};
+    const PixelRect boxes[] = {{12, 11, 20, 20}, {598, 12, 20, 20}, {41, 30, 10, 10}, {5, 5, 5, 5}, {1100, 300, 9, 9}};
+    const uint8_t still[] = {0, 0, 0, 0, 1};
+    ASSERT_EQ(step_boxes(&shape, oldBoxes, boxes, 5, still), 2);
     const PixelRect near{10, 10, 41, 30}, far{598, 10, 22, 22};
     EXPECT_TRUE(shape.steps[0].x == near.x && shape.steps[0].y == near.y && shape.steps[0].w == near.w &&
                 shape.steps[0].h == near.h);
     EXPECT_TRUE(shape.steps[1].x == far.x && shape.steps[1].y == far.y && shape.steps[1].w == far.w &&
                 shape.steps[1].h == far.h);
+    EXPECT_EQ(step_boxes(&shape, oldBoxes, boxes, 5, nullptr), 3);
 
     const std::vector<PixelRect> outline = {{0, 0, 4, 2}, {6, 1, 3, 3}, {2, 5, 6, 1}};
     PixelRect kept[7];
