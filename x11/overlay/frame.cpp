@@ -181,6 +181,7 @@ bool frame_resize()
     for (int i = 0; i < g_boxCapacity; ++i)
         g_drawn[i] = PixelRect{0, 0, 0, 0};
     g_reshapeWhole = true;
+    g_halfRate = false; // the window has the new size now: the next tick fills it
     return create_image(g_screen.width, g_screen.height);
 }
 
@@ -232,14 +233,21 @@ void frame_update(const Fly* swarm, int count, cairo_surface_t* image)
 {
     const FlyCanvas canvas = {g_surface, g_pixels, g_stride, g_screen.width, g_screen.height,
                               g_screen.x, g_screen.y, 1.0};
+    // A window mapped again or made anew, or blended from now on, has lost its pixels or never
+    // had them: every fly is sent, the still ones too.
+    const bool modeChanged = set_window_blending(g_composited);
+    const bool whole = modeChanged || g_reshapeWhole;
     for (int i = 0; i < count; ++i)
         g_placing[i] = place_fly_scaled(swarm[i], g_screen.x, g_screen.y, 1.0);
-    find_still_flies(&g_stillFinder, g_placed, g_placing, g_drawn, count, g_screen.width, g_screen.height, g_still);
+    if (whole)
+        std::memset(g_still, 0, static_cast<size_t>(count));
+    else
+        find_still_flies(&g_stillFinder, g_placed, g_placing, g_drawn, count, g_screen.width, g_screen.height,
+                         g_still);
     draw_swarm(canvas, swarm, count, image, g_drawn, g_boxes, g_still);
     // The shape goes first: pixels put where the window does not show yet would be clipped away.
-    const bool modeChanged = set_window_blending(g_composited);
-    shape_to_flies(g_composited, modeChanged || g_reshapeWhole, g_pixels, g_stride, g_screen.width,
-                   g_screen.height, g_drawn, g_boxes, count, g_still);
+    shape_to_flies(g_composited, whole, g_pixels, g_stride, g_screen.width, g_screen.height, g_drawn, g_boxes,
+                   count, g_still);
     g_reshapeWhole = false;
     g_halfRate = !g_composited && outline_past_budget();
     if (modeChanged && g_composited) {
