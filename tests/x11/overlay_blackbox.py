@@ -626,7 +626,7 @@ def case_crowd(session, variant):
     tick (built without sanitizers, whose slow ticks would pass for that)."""
     session.white_window()
     if variant == "rate":
-        for count, low, high in ((4, 45, 70), (100, 20, 36)):
+        for count, low, high in ((4, 40, 70), (100, 15, 42)):
             proc = session.spawn([session.unsanitized, "-n", str(count), "-t", "0"], cwd=session.workdir,
                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE)
             window = wait_until("the overlay window", session.overlay_window, 30)

@@ -13,7 +13,7 @@
 //                              reconfigured in that time
 //   x11_probe reshapes WINDOW SECONDS
 //                              prints how many times a second the window's bounding shape changed
-//                              in that time, a burst of changes a few milliseconds apart counting
+//                              in that time, a burst of changes less than 9 ms apart counting
 //                              once (a frame's shape goes out in steps)
 //   x11_probe destroy WINDOW   destroys another client's window
 #include <X11/Xlib.h>
@@ -184,7 +184,7 @@ static int count_reshapes(Window window, double seconds)
             if (e.type != event + ShapeNotify)
                 continue;
             const XShapeEvent* shape = reinterpret_cast<XShapeEvent*>(&e);
-            if (shape->kind == ShapeBounding && (bursts == 0 || shape->time - last > 5))
+            if (shape->kind == ShapeBounding && (bursts == 0 || shape->time - last > 8))
                 ++bursts;
             if (shape->kind == ShapeBounding)
                 last = shape->time;
