@@ -138,6 +138,11 @@ def median_run(measure_once, runs):
     return sorted(results, key=lambda r: sum(r[0]))[len(results) // 2]
 
 
+def runs_phrase(runs):
+    """How a table's figures were taken, for its heading."""
+    return "one run" if runs == 1 else f"the median of {runs} runs"
+
+
 def main():
     global LINUX, WINDOWS, WINESERVER
     parser = argparse.ArgumentParser()
@@ -164,8 +169,8 @@ def main():
                     print(f"bench: {'xcompmgr' if compositor else 'no compositor'} {flies} flies "
                           f"{program}: {prog + xsrv + comp:.1f}%", file=sys.stderr)
 
-    runs = "one run" if opts.runs == 1 else f"the median of {opts.runs} runs"
-    print(f"CPU in % of one core, {opts.seconds:g} s per case, 60 Hz, {SCREEN.rsplit('x', 1)[0]} Xvfb; Linux: {runs}")
+    print(f"CPU in % of one core, {opts.seconds:g} s per case, 60 Hz, {SCREEN.rsplit('x', 1)[0]} Xvfb; "
+          f"Linux: {runs_phrase(opts.runs)}")
     print("  program: the overlay (for Wine: every process of the prefix, wine server included)")
     print(f"{'display':>13} {'flies':>5} {'overlay':>8} {'program':>8} {'X server':>8} {'xcompmgr':>8} "
           f"{'total':>7} {'Wine/Linux':>10}")

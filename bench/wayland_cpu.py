@@ -87,7 +87,7 @@ def main():
             rows.append(("x11", "Xvfb+xcompmgr", flies, prog, xsrv, mgr, alive))
             print(f"bench: x11 {flies} flies: {prog + xsrv + mgr:.1f}%", file=sys.stderr)
 
-    print(f"CPU in % of one core, {opts.seconds:g} s per case ({'one run' if opts.runs == 1 else f'the median of {opts.runs} runs'}), 60 Hz, "
+    print(f"CPU in % of one core, {opts.seconds:g} s per case ({overlay_cpu.runs_phrase(opts.runs)}), 60 Hz, "
           f"one {OUTPUT} output, the Linux buzzel")
     print("  Wayland: headless sway 1.7 (pixman); X11: Xvfb with xcompmgr")
     print(f"{'path':>8} {'display':>14} {'flies':>5} {'program':>8} {'server':>8} {'xcompmgr':>8} {'total':>7}")

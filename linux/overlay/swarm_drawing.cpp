@@ -4,7 +4,13 @@
 #include "fly_image.h"
 #include "pixel_rects.h"
 
-void draw_swarm(const FlyCanvas& canvas, const Fly* swarm, int count, cairo_surface_t* image,
+void place_swarm(const FlyCanvas& canvas, const Fly* swarm, int count, ScaledFly* placed)
+{
+    for (int i = 0; i < count; ++i)
+        placed[i] = place_fly_scaled(swarm[i], canvas.originX, canvas.originY, canvas.scale);
+}
+
+void draw_swarm(const FlyCanvas& canvas, const ScaledFly* placed, int count, cairo_surface_t* image,
                 const PixelRect* drawn, PixelRect* boxes, const uint8_t* still)
 {
     // Every old box goes before any fly is drawn: a fly may now stand where another was.
@@ -18,7 +24,7 @@ void draw_swarm(const FlyCanvas& canvas, const Fly* swarm, int count, cairo_surf
             boxes[i] = drawn[i];
             continue;
         }
-        const ScaledFly fly = place_fly_scaled(swarm[i], canvas.originX, canvas.originY, canvas.scale);
+        const ScaledFly& fly = placed[i];
         // A fly wholly off the frame costs no drawing.
         boxes[i] = PixelRect{0, 0, 0, 0};
         if (clip_rect(fly_bounds(fly.place, fly.size), canvas.width, canvas.height).w > 0)

@@ -18,9 +18,12 @@ struct FlyCanvas {
     double scale;         // frame pixels a screen pixel
 };
 
-// Clears drawn[0..count) (each fly's box as last drawn in this frame), draws count flies of swarm
-// from image and writes each fly's new box, clipped, into boxes: empty for a fly off the frame.
-// A fly marked in still (null: none is) is left as it was drawn, its box kept. drawn and boxes may
-// be the same array.
-void draw_swarm(const FlyCanvas& canvas, const Fly* swarm, int count, cairo_surface_t* image,
+// Places each of the count flies of swarm in the canvas, into placed.
+void place_swarm(const FlyCanvas& canvas, const Fly* swarm, int count, ScaledFly* placed);
+
+// Clears drawn[0..count) (each fly's box as last drawn in this frame), draws the count flies
+// placed (place_swarm) from image and writes each fly's new box, clipped, into boxes: empty for a
+// fly off the frame. A fly marked in still (null: none is) is left as it was drawn, its box kept.
+// drawn and boxes may be the same array.
+void draw_swarm(const FlyCanvas& canvas, const ScaledFly* placed, int count, cairo_surface_t* image,
                 const PixelRect* drawn, PixelRect* boxes, const uint8_t* still);

@@ -17,6 +17,10 @@
 // Two let the compositor show one while the other is drawn; a third only while it holds two.
 static const size_t MAX_BUFFERS = 3;
 
+// The flies placed on the output being drawn; sized at the first frame, as the fly count never
+// changes.
+static std::vector<ScaledFly> g_placed;
+
 static void on_release(void* data, wl_buffer*)
 {
     static_cast<ShmBuffer*>(data)->busy = false;
@@ -135,7 +139,9 @@ static void draw_flies(ShmBuffer* b, const WaylandOutput* out, const Fly* swarm,
     b->drawn.resize(static_cast<size_t>(count), PixelRect{0, 0, 0, 0});
     const FlyCanvas canvas = {b->cairo, b->pixels, b->stride, b->width, b->height, out->x, out->y,
                               surface_scale120(out) / 120.0};
-    draw_swarm(canvas, swarm, count, image, b->drawn.data(), b->drawn.data(), nullptr);
+    g_placed.resize(static_cast<size_t>(count));
+    place_swarm(canvas, swarm, count, g_placed.data());
+    draw_swarm(canvas, g_placed.data(), count, image, b->drawn.data(), b->drawn.data(), nullptr);
 }
 
 static void present_output(WaylandOutput* out, const Fly* swarm, int count, cairo_surface_t* image)

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 static XImage* g_image = nullptr;        // the frame as the server takes it, in the window's format
 static XShmSegmentInfo g_shm;            // the shared segment when g_useShm
@@ -30,7 +31,7 @@ static cairo_surface_t* g_surface = nullptr; // cairo's view of g_pixels
 static PixelRect* g_drawn = nullptr;     // each fly's box in the frame as last drawn
 static PixelRect* g_boxes = nullptr;     // each fly's box this tick
 static ScaledFly* g_placed = nullptr;    // each fly as last drawn
-static ScaledFly* g_placing = nullptr;   // each fly as placed this tick
+static ScaledFly* g_placing = nullptr;   // each fly as placed this tick (the two swap after it)
 static uint8_t* g_still = nullptr;       // the flies this tick leaves as they were drawn
 static StillFlies g_stillFinder{};       // the scratch that finds them
 static int g_boxCapacity = 0;            // flies the arrays hold
@@ -237,14 +238,13 @@ void frame_update(const Fly* swarm, int count, cairo_surface_t* image)
     // had them: every fly is sent, the still ones too.
     const bool modeChanged = set_window_blending(g_composited);
     const bool whole = modeChanged || g_reshapeWhole;
-    for (int i = 0; i < count; ++i)
-        g_placing[i] = place_fly_scaled(swarm[i], g_screen.x, g_screen.y, 1.0);
+    place_swarm(canvas, swarm, count, g_placing);
     if (whole)
         std::memset(g_still, 0, static_cast<size_t>(count));
     else
         find_still_flies(&g_stillFinder, g_placed, g_placing, g_drawn, count, g_screen.width, g_screen.height,
                          g_still);
-    draw_swarm(canvas, swarm, count, image, g_drawn, g_boxes, g_still);
+    draw_swarm(canvas, g_placing, count, image, g_drawn, g_boxes, g_still);
     // The shape goes first: pixels put where the window does not show yet would be clipped away.
     shape_to_flies(g_composited, whole, g_pixels, g_stride, g_screen.width, g_screen.height, g_drawn, g_boxes,
                    count, g_still);
@@ -258,10 +258,9 @@ void frame_update(const Fly* swarm, int count, cairo_surface_t* image)
                 put_rect(union_rect(g_drawn[i], g_boxes[i]));
         }
     }
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
         g_drawn[i] = g_boxes[i];
-        g_placed[i] = g_placing[i];
-    }
+    std::swap(g_placed, g_placing);
     // The server reads the shared pixels while it handles the puts: wait, so the next tick's
     // drawing cannot change them under it.
     XSync(g_display, False);
